@@ -49,8 +49,36 @@ class CountingSink final : public ByteSink {
   std::uint64_t position_;
 };
 
+// A sink that can also go back: the TIFF writer links each page's directory
+// into the chain after its data, and appending reads the chain it extends.
+class SeekableSink : public ByteSink {
+ public:
+  virtual std::uint64_t Position() const = 0;
+  virtual void Seek(std::uint64_t position) = 0;
+  virtual std::uint64_t Size() = 0;
+  // Reads up to size bytes at the position; returns how many there were.
+  virtual std::size_t Read(std::uint8_t* data, std::size_t size) = 0;
+  using ByteSink::Write;
+};
+
+// Random-access bytes in memory; writing past the end extends them.
+class MemoryStream final : public SeekableSink {
+ public:
+  explicit MemoryStream(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  void Write(const std::uint8_t* data, std::size_t size) override;
+  using ByteSink::Write;
+  std::uint64_t Position() const override { return position_; }
+  void Seek(std::uint64_t position) override { position_ = position; }
+  std::uint64_t Size() override { return bytes_.size(); }
+  std::size_t Read(std::uint8_t* data, std::size_t size) override;
+
+ private:
+  std::vector<std::uint8_t>& bytes_;
+  std::uint64_t position_ = 0;
+};
+
 // Buffered output to a file; a failed write or close throws with the file's name.
-class FileSink final : public ByteSink {
+class FileSink final : public SeekableSink {
  public:
   // Creates or truncates the file.
   explicit FileSink(const std::string& path);
@@ -62,23 +90,35 @@ class FileSink final : public ByteSink {
 
   void Write(const std::uint8_t* data, std::size_t size) override;
   using ByteSink::Write;
+  std::uint64_t Position() const override;
+  void Seek(std::uint64_t position) override;
+  std::uint64_t Size() override;
+  std::size_t Read(std::uint8_t* data, std::size_t size) override;
   // Flushes to disk (fsync) and closes; throws when any byte did not arrive.
   void Close();
 
  private:
+  // stdio wants a seek between reading and writing on the same stream.
+  void SwitchTo(bool reading);
+
   std::string path_;
   std::FILE* file_ = nullptr;
+  bool reading_ = false;
 };
 
 // Writes a document beside its target and renames it into place only when
 // complete, so a failure never leaves a half-written file under the target name.
-class AtomicFileSink final : public ByteSink {
+class AtomicFileSink final : public SeekableSink {
  public:
   explicit AtomicFileSink(std::string targetPath);
   ~AtomicFileSink() override;  // removes the partial file unless Commit() succeeded
 
   void Write(const std::uint8_t* data, std::size_t size) override { file_.Write(data, size); }
   using ByteSink::Write;
+  std::uint64_t Position() const override { return file_.Position(); }
+  void Seek(std::uint64_t position) override { file_.Seek(position); }
+  std::uint64_t Size() override { return file_.Size(); }
+  std::size_t Read(std::uint8_t* data, std::size_t size) override { return file_.Read(data, size); }
   void Commit();
   const std::string& TempPath() const { return tempPath_; }
 
