@@ -13,7 +13,7 @@ packages=(
   libtiff-dev libtiff-tools qpdf poppler-utils libzint-dev zint libzbar-dev
   qt6-image-formats-plugins
   xvfb xauth
-  clang
+  clang ccache
 )
 
 missing=()

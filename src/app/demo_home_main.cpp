@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 #include "app/demo_home.h"
 #include "profiles/data_module.h"
 #include "scan/acquisition/sane/sane_config.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 
 namespace quorvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "app/main_window.h"
-#include "app/message_boxes.h"
+#include "shell/widgets/message_boxes.h"
 #include "profiles/data_module.h"
 #include "profiles/widgets/gear_picture.h"
 #include "scan/acquisition/sane/sane_config.h"

@@ -12,10 +12,10 @@
 #include <exception>
 #include <optional>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 #include "app/form_placement.h"
-#include "app/log.h"
-#include "app/message_boxes.h"
+#include "shell/log.h"
+#include "shell/widgets/message_boxes.h"
 #include "app/update_check.h"
 #include "profiles/data_module.h"
 #include "profiles/new_profile.h"

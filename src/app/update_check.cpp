@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "app/client_routines.h"
-#include "app/ini_text.h"
+#include "shell/client_routines.h"
+#include "shell/ini_text.h"
 
 namespace quorvane {
 namespace {

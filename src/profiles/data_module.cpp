@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/client_routines.h"
-#include "app/log.h"
+#include "shell/client_routines.h"
+#include "shell/log.h"
 #include "profiles/atomic_file.h"
 #include "profiles/damaged_file.h"
 #include "profiles/profile_file_error.h"

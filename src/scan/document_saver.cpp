@@ -6,8 +6,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/client_routines.h"
-#include "app/log.h"
+#include "shell/client_routines.h"
+#include "shell/log.h"
 #include "profiles/windows1252.h"
 #include "scan/pixels_to_points.h"
 #include "writers/pdf/pdf_document_writer.h"

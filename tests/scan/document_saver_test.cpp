@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "app/log.h"
+#include "shell/log.h"
 #include "document_page.h"
 #include "libtiff_oracle.h"
 #include "scan/document_saver.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 #include "commands.h"
 #include "profiles/data_module.h"
 #include "profiles/profile_file_error.h"

@@ -22,8 +22,8 @@
 
 #include <limits>
 
-#include "app/message_boxes.h"
-#include "app/message_catalogue.h"
+#include "shell/widgets/message_boxes.h"
+#include "shell/message_catalogue.h"
 #include "profiles/widgets/color_edit.h"
 #include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/paper_size_box.h"

@@ -1,6 +1,6 @@
 #include "scan/acquisition/device_source.h"
 
-#include "app/log.h"
+#include "shell/log.h"
 #include "scan/acquisition/frame_reader.h"
 #include "scan/acquisition/scan_policy.h"
 #include "scan/acquisition/settings_block.h"

@@ -1,6 +1,6 @@
 #include "scan/acquisition/scanner_list.h"
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 #include "scan/acquisition/scanner_sources.h"
 
 namespace quorvane {

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "app/log.h"
+#include "shell/log.h"
 
 namespace quorvane {
 

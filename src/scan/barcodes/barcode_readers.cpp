@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/log.h"
+#include "shell/log.h"
 #include "scan/barcodes/barcode_keywords.h"
 
 namespace quorvane {

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "app/client_routines.h"
-#include "app/log.h"
+#include "shell/client_routines.h"
+#include "shell/log.h"
 
 namespace quorvane {
 

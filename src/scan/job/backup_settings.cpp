@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/ini_text.h"
+#include "shell/ini_text.h"
 
 namespace quorvane {
 

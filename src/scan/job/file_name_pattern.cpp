@@ -1,6 +1,6 @@
 #include "scan/job/file_name_pattern.h"
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 
 namespace quorvane {
 

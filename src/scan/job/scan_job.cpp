@@ -5,8 +5,8 @@
 
 #include <exception>
 
-#include "app/client_routines.h"
-#include "app/log.h"
+#include "shell/client_routines.h"
+#include "shell/log.h"
 #include "profiles/data_module.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/barcodes/barcode_readers.h"

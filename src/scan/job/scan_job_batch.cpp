@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/client_routines.h"
-#include "app/log.h"
+#include "shell/client_routines.h"
+#include "shell/log.h"
 #include "profiles/data_module.h"
 #include "scan/barcodes/barcode_keywords.h"
 #include "scan/barcodes/barcode_readers.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 #include "app/form_placement.h"
 #include "widget_test_environment.h"
 

@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "app/client_routines.h"
-#include "app/log.h"
+#include "shell/client_routines.h"
+#include "shell/log.h"
 #include "app/main_window.h"
 #include "app/update_check.h"
 #include "profiles/data_module.h"

@@ -8,7 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 #include "app/update_check.h"
 #include "widget_test_environment.h"
 

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 #include "app/demo_home.h"
 #include "app/main_window.h"
 #include "profiles/data_module.h"

@@ -2,7 +2,7 @@
 // settings-only run, with the test backend as the machine's scanners.
 #include <gtest/gtest.h>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 #include "scan/acquisition/scanner_list.h"
 #include "test_scanner.h"
 

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "app/log.h"
+#include "shell/log.h"
 #include "fake_device.h"
 #include "profiles/profile_file_reader.h"
 #include "profiles/profile_file_writer.h"

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/log.h"
+#include "shell/log.h"
 
 namespace quorvane::testing {
 

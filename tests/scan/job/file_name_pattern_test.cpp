@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 
 namespace quorvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include "app/log.h"
+#include "shell/log.h"
 
 namespace quorvane::job_test {
 

@@ -1,6 +1,6 @@
 #include "scan/acquisition/dialog/widget_scanner_ui.h"
 
-#include "app/message_boxes.h"
+#include "shell/widgets/message_boxes.h"
 #include "scan/acquisition/dialog/scanner_options_dialog.h"
 
 namespace quorvane {

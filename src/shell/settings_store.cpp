@@ -1,7 +1,7 @@
 #include <QSettings>
 #include <QStringList>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 
 namespace quorvane {
 

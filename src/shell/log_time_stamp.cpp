@@ -1,4 +1,4 @@
-#include "app/log_time_stamp.h"
+#include "shell/log_time_stamp.h"
 
 #include <QRegularExpression>
 

@@ -1,11 +1,11 @@
-#include "app/log.h"
+#include "shell/log.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QtDebug>
 
-#include "app/client_routines.h"
-#include "app/log_time_stamp.h"
+#include "shell/client_routines.h"
+#include "shell/log_time_stamp.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "app/ini_text.h"
+#include "shell/ini_text.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 
 namespace quorvane {
 namespace {

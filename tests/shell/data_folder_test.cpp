@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 #include "test_environment.h"
 
 namespace quorvane {

@@ -1,4 +1,4 @@
-#include "app/client_routines.h"
+#include "shell/client_routines.h"
 
 #include <gtest/gtest.h>
 

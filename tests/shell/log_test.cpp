@@ -1,4 +1,4 @@
-#include "app/log.h"
+#include "shell/log.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "app/log_time_stamp.h"
+#include "shell/log_time_stamp.h"
 #include "test_environment.h"
 
 namespace quorvane {
