@@ -20,10 +20,11 @@ namespace {
 constexpr char kCreator[] = "Kestrow's Quorvane 3";
 constexpr int kFallbackDpi = 150;  // for pages that carry no horizontal resolution
 
-void WriteTiff(std::vector<TPage*>& pages, const QString& path) {
+void WriteTiff(std::vector<TPage*>& pages, const QString& path,
+               AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Replaced) {
   TMultiPageIO io;
   io.Pages = pages;
-  if (!SaveToFileTIFF(QFile::encodeName(path).toStdString(), io, false))
+  if (!SaveToFileTIFF(QFile::encodeName(path).toStdString(), io, false, existing))
     throw std::runtime_error("the save was aborted");
 }
 
@@ -78,6 +79,12 @@ void PreparePageParameters(std::span<TPage* const> pages, const QString& targetP
 }
 
 TSaveResult SaveAllPages(TPageList& pageList, const QString& targetPath, const TSaveOptions& options) {
+  if (pageList.PageCount() == 0) {
+    // An empty file under the document's name would pass for a saved document.
+    const TSaveResult nothing{options.SaveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath, kNoPageLeft};
+    WriteLogMsg("Save Error " + nothing.Error + " " + nothing.Path);
+    return nothing;
+  }
   std::vector<TPage*> pages = pageList.Pages();
   PreparePageParameters(pages, targetPath, options.OutputSize);
   return SaveDocument(pages, targetPath, options.SaveAsTif);
@@ -85,7 +92,7 @@ TSaveResult SaveAllPages(TPageList& pageList, const QString& targetPath, const T
 
 void WriteBackupTiff(TPageList& pageList, const QString& path) {
   std::vector<TPage*> pages = pageList.Pages();
-  WriteTiff(pages, path);
+  WriteTiff(pages, path, AtomicFileSink::TExisting::Refused);
 }
 
 }  // namespace quorvane

@@ -31,14 +31,19 @@ struct TSaveResult {
 // Auto, the title (the target's file name as passed) and the creator.
 void PreparePageParameters(std::span<TPage* const> pages, const QString& targetPath, int outputSize);
 
+// Why a list without pages is not saved.
+inline const QString kNoPageLeft = QStringLiteral("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert.");
+
 // Writes all pages of the list, in list order, as one document to targetPath
 // (a ".pdf" path; with SaveAsTif its ".tif" form). Logs "Prepare save ",
 // "Save to " or "Save Error " with the path or the reason. The pages keep the
-// parameters set here; nothing else of the list changes.
+// parameters set here; nothing else of the list changes. An empty list
+// writes nothing and fails with kNoPageLeft.
 TSaveResult SaveAllPages(TPageList& pageList, const QString& targetPath, const TSaveOptions& options);
 
 // Writes the pages as the backup copy does: TIFF, the parameters as acquired
-// (uncompressed unless something set otherwise), exactly to path. Throws on failure.
+// (uncompressed unless something set otherwise), exactly to path, never over
+// an existing file (std::system_error with std::errc::file_exists). Throws on failure.
 void WriteBackupTiff(TPageList& pageList, const QString& path);
 
 }  // namespace quorvane

@@ -129,7 +129,8 @@ bool IsValidFileName(const QString& name) {
   }
   static const QString refused = QStringLiteral("\"*./:<>\\|") + QChar(u'\0');
   for (const QChar c : name) {
-    if (refused.contains(c)) {
+    // Control characters (line breaks from a multi-line code) make names no one can type.
+    if (refused.contains(c) || c.category() == QChar::Other_Control) {
       return false;
     }
   }

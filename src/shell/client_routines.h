@@ -39,8 +39,8 @@ QString GetLocalUserName();
 QString GetComputerNameStr();
 
 // True when `name` (a document name without extension) is not empty and holds
-// none of " * . / : < > \ | and no NUL. The Windows characters stay refused so
-// names remain usable on Windows shares.
+// none of " * . / : < > \ | and no control character (NUL, line breaks, ...).
+// The Windows characters stay refused so names remain usable on Windows shares.
 bool IsValidFileName(const QString& name);
 
 // Per-user settings. `key` is a group path below the program's own store, such

@@ -33,6 +33,12 @@ TEST(IsValidFileName, AcceptsDocumentNamesAndRefusesSeparatorsAndDots) {
       {u"..", false},
       {u"Größe_€_日本", true},
       {u"-_+#&%$!()[]{}'~", true},
+      {u"Zeile 1\nZeile 2", false},
+      {u"tab\there", false},
+      {u"cr\r", false},
+      {u"esc\x1b[31m", false},
+      {u"del\x7f", false},
+      {u"c1\x85", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsValidFileName(QString::fromUtf16(c.name)), c.valid) << QString::fromUtf16(c.name).toStdString();

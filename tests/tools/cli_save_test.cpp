@@ -136,7 +136,7 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
       EXPECT_FALSE(QFileInfo::exists(c.absent)) << c.absent.toStdString();
     }
   }
-  EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).filter(".part-"), QStringList{});
+  EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(".qv-"), QStringList{});
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "profiles/data_module.h"
 
 namespace quorvane {
@@ -49,8 +53,15 @@ class CliScanTest : public ::testing::Test {
     for (int y = 0; y < 4; ++y) file.write(y == 2 ? "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n" : "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
   }
 
-  CliResult Scan(QStringList args) {
+  CliResult Scan(QStringList args, rlim_t fileSizeLimit = RLIM_INFINITY) {
     QProcess process;
+    // As on a full disk: files cannot grow past the limit.
+    process.setChildProcessModifier([fileSizeLimit] {
+      if (fileSizeLimit == RLIM_INFINITY) return;
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{fileSizeLimit, fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUORVANE_HOME", home_.path());
     env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
@@ -103,6 +114,34 @@ TEST_F(CliScanTest, ExitStatusTellsHowTheJobEnded) {
   const CliResult missing = Scan({"--profile", "Weg", "--name", "Neu"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.contains(QString::fromUtf8("Meldung: Das Verzeichnis existiret nicht")));
+}
+
+TEST_F(CliScanTest, AStackThatBreaksOffSavesItsPagesButDoesNotPassForComplete) {
+  WriteProfile("Post", "Teil", false, home_.filePath("out"));
+  QFile broken(home_.filePath("stack/zz.pbm"));  // last in any order
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("P1\n16 4\n0 1");  // cut off
+  broken.close();
+  const CliResult result = Scan({"--profile", "Post"});
+  EXPECT_EQ(result.exitCode, 4) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("Der Scan brach nach 3 Seiten ab.")) << result.err.toStdString();
+  EXPECT_TRUE(QFile::exists(Out("Teil.tif")));
+}
+
+TEST_F(CliScanTest, AFailedSaveIsAFailureNotACancel) {
+  WriteProfile("Post", "Voll", false, home_.filePath("out"));
+  // A noisy sheet codes to far more than the limit allows.
+  QFile big(home_.filePath("stack/page1.pbm"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write("P4\n2400 2400\n");
+  QByteArray noise(2400 / 8 * 2400, '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  big.write(noise);
+  big.close();
+  const CliResult result = Scan({"--profile", "Post"}, 256 * 1024);
+  EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("Meldung: Das Dokument konnte nicht gespeichert werden: ")) << result.err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out("Voll.tif")));
 }
 
 }  // namespace

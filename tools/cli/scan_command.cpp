@@ -23,6 +23,7 @@ constexpr int kSaved = 0;
 constexpr int kFailed = 1;
 constexpr int kUnreadableProfiles = 2;
 constexpr int kCancelled = 3;
+constexpr int kIncompleteStack = 4;
 constexpr int kUsageError = 64;
 
 struct TScanArguments {
@@ -138,6 +139,11 @@ int RunScanCommand(const QStringList& args) {
         case TJobOutcome::Saved: status = kSaved; break;
         case TJobOutcome::Cancelled: status = kCancelled; break;
         case TJobOutcome::Failed: status = kFailed; break;
+      }
+      if (job.AcquisitionInterrupted()) {
+        // A script must not take a document that lacks part of the stack for complete.
+        err << "Der Scan brach nach " << job.ScannedPages() << " Seiten ab." << Qt::endl;
+        if (status == kSaved) status = kIncompleteStack;
       }
     } catch (const TAcquisitionError& error) {
       ui.ShowMessage(error.Message());

@@ -5,14 +5,21 @@
 
 namespace quorvane {
 
-void RemoveBlankPages(TPageList& pages, double tolerance) {
+std::vector<int> RemoveBlankPages(TPageList& pages, double tolerance, const TKeepBlankPage& keep) {
+  std::vector<int> kept;
   pages.DeselectAll();
   pages.BeginMultiSelection();
   try {
     // Marking does not move pages, so the indices stay valid through the loop.
     for (int i = 0; i < pages.PageCount(); ++i) {
       const TBorrowedImage image = pages.BorrowImage(i);
-      if (IsBlankPage(image.Image().View(), tolerance)) pages.SelectPage(i);
+      const TPageView view = image.Image().View();
+      if (!IsBlankPage(view, tolerance)) continue;
+      if (keep && keep(view)) {
+        kept.push_back(i);
+      } else {
+        pages.SelectPage(i);
+      }
     }
   } catch (...) {
     pages.EndMultiSelection();
@@ -22,6 +29,7 @@ void RemoveBlankPages(TPageList& pages, double tolerance) {
   pages.EndMultiSelection();
   pages.DeleteSelectedPages();
   pages.DeselectAll();
+  return kept;
 }
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <system_error>
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
@@ -20,6 +21,8 @@ namespace {
 
 const QString kSavedStatus = QStringLiteral("Das Dokument wurde gespeichert.");
 const QString kCancelledStatus = QStringLiteral("Dokument speichern abgebrochen..");
+const QString kMissingFolderMessage =
+    QStringLiteral("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
 
 QString ErrorText(const std::exception& error) {
   if (const auto* acquisition = dynamic_cast<const TAcquisitionError*>(&error)) return acquisition->Message();
@@ -39,6 +42,8 @@ TScanJob::TScanJob(TDM& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings ba
 
 TJobOutcome TScanJob::ScanTimerTimer() {
   scanInProgress_ = true;
+  acquisitionInterrupted_ = false;
+  scannedPages_ = 0;
   TJobOutcome outcome = TJobOutcome::Failed;
   try {
     outcome = RunJob();
@@ -65,7 +70,7 @@ TJobOutcome TScanJob::RunJob() {
     WriteLogMsg(text);
     ui_.SuspendPainting();
     try {
-      RemoveBlankPages(pages_, dm_.MemDataRBPToleranz.AsInteger() / 1000.0);
+      RemoveBlankPagesKeepingCodes();
     } catch (...) {
       ui_.ResumePainting();
       throw;
@@ -79,17 +84,16 @@ TJobOutcome TScanJob::RunJob() {
     return ProcessBatch();
   }
 
+  if (pages_.PageCount() == 0) return NoPageLeft();
   const QString pattern = dm_.MemDataFileName.AsString();
   QString name;
-  const bool readFirstPage =
-      pages_.PageCount() > 0 &&
-      (dm_.MemDataScanBarCode.AsBoolean() || pattern.contains(QStringLiteral("{barcode}"), Qt::CaseInsensitive));
-  if (readFirstPage) {
+  if (ReadsBarcodes()) {
     ReadFirstPageBarcode();
     name = dm_.MemDataScanBarCode.AsBoolean() ? aBarCode : BuildFileName(pattern, aBarCode, QString());
     if (dm_.MemDataDelete1StPage.AsBoolean()) {
       pages_.DeletePage(0);
       ui_.PageListChanged();
+      if (pages_.PageCount() == 0) return NoPageLeft();
     }
   } else {
     name = BuildFileName(pattern, QString(), QString());
@@ -103,13 +107,15 @@ TJobOutcome TScanJob::RunJob() {
 }
 
 TJobOutcome TScanJob::NamingLoop(QString name) {
+  bool saveFailed = false;
   for (;;) {
     if (!AskFileName(name, dm_.MemDataShowPrefix.AsBoolean())) {
       ui_.ShowStatus(kCancelledStatus);
-      return TJobOutcome::Cancelled;
+      // Giving up after a failed save leaves the document unwritten: a failure.
+      return saveFailed ? TJobOutcome::Failed : TJobOutcome::Cancelled;
     }
     if (!QFileInfo(dm_.MemDataFolder.AsString()).isDir()) {
-      ui_.ShowMessage(QStringLiteral("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!"));
+      ui_.ShowMessage(kMissingFolderMessage);
       return TJobOutcome::Failed;
     }
     if (!CheckFileName(name)) {
@@ -124,6 +130,7 @@ TJobOutcome TScanJob::NamingLoop(QString name) {
     const TSaveResult result = SaveAllPages(ReplaceFileExt(path, QStringLiteral(".pdf")));
     if (!result.Ok()) {
       // The pages are kept: the user picks another name or cancels.
+      saveFailed = true;
       ui_.ShowMessage(QStringLiteral("Das Dokument konnte nicht gespeichert werden: ") + result.Error);
       ui_.ShowStatus(QStringLiteral("Das Dokument wurde nicht gespeichert."));
       continue;
@@ -135,6 +142,12 @@ TJobOutcome TScanJob::NamingLoop(QString name) {
 
 bool TScanJob::NewScanJob() {
   WriteLogMsg(QStringLiteral("New Scan Job - ") + dm_.MemDataTitel.AsString());
+  // Scanning a stack that could only be thrown away afterwards wastes the user's time.
+  if (!QFileInfo(dm_.MemDataFolder.AsString()).isDir()) {
+    ui_.ShowMessage(kMissingFolderMessage);
+    WriteLogMsg(kMissingFolderMessage);
+    return false;
+  }
   TAcquisitionSource* source = source_();
   if (!source) {
     const QString text = QStringLiteral("Scan Fehler: ") + QStringLiteral("Kein Scanner gefunden.");
@@ -167,10 +180,12 @@ bool TScanJob::NewScanJob() {
         // The newest page is shown selected; the next one still goes behind it.
         if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
         const int index = pages_.AddPage(std::move(page));
+        ++scannedPages_;
         PageIOAfterAcquireBitmap(index);
       });
       if (outcome.Interrupted) {
         // A failure after some sheets keeps the pages that arrived.
+        acquisitionInterrupted_ = true;
         const QString text = outcome.Interrupted->Message();
         ui_.ShowMessage(text);
         WriteLogMsg(text);
@@ -271,14 +286,57 @@ TSaveResult TScanJob::SaveSelectedPages(const QString& path) {
 void TScanJob::SaveBackupTiff() {
   const QString folder = backup_.BackupTifPath;
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+  try {
+    WriteLogMsg(QStringLiteral("Backup Scan to:") + WriteBackupCopy(folder));
+  } catch (const std::exception& error) {
+    // The copy is a safety net: the job goes on with the scanned pages.
+    const QString reason = ErrorText(error);
+    WriteLogMsg(QStringLiteral("Backup Error ") + reason);
+    ui_.ShowStatus(QStringLiteral("Die Sicherungskopie wurde nicht geschrieben: ") + reason);
+  }
+}
+
+QString TScanJob::WriteBackupCopy(const QString& folder) {
   const QDate today = clock_().date();
-  const QString placeholder = GetUniqueTempFileName(QStringLiteral("QVB"), 0, folder, false);
-  const QString name = ReplaceFileExt(
-      QString::asprintf("%d_%.2d_%.2d_", today.year(), today.month(), today.day()) + placeholder,
-      QStringLiteral(".tif"));
-  const QString path = StripTrailingBackslash(folder) + QLatin1Char('/') + name;
-  WriteBackupTiff(pages_, path);
-  WriteLogMsg(QStringLiteral("Backup Scan to:") + path);
+  for (;;) {
+    // Each pass leaves a placeholder behind, so the next pass gets a new name.
+    const QString placeholder = GetUniqueTempFileName(QStringLiteral("QVB"), 0, folder, false);
+    const QString name = ReplaceFileExt(
+        QString::asprintf("%d_%.2d_%.2d_", today.year(), today.month(), today.day()) + placeholder,
+        QStringLiteral(".tif"));
+    const QString path = StripTrailingBackslash(folder) + QLatin1Char('/') + name;
+    // A backup whose placeholder was deleted still holds its name.
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) continue;
+    try {
+      WriteBackupTiff(pages_, path);
+      return path;
+    } catch (const std::system_error& error) {
+      if (error.code() != std::errc::file_exists) throw;
+    }
+  }
+}
+
+void TScanJob::RemoveBlankPagesKeepingCodes() {
+  TKeepBlankPage keep;
+  if (ReadsBarcodes()) {
+    // A separator sheet is nearly blank; the barcode on it must still split or name the stack.
+    keep = [this](const TPageView& page) { return !readCodes_(page).isEmpty(); };
+  }
+  const std::vector<int> kept = RemoveBlankPages(pages_, dm_.MemDataRBPToleranz.AsInteger() / 1000.0, keep);
+  for (const int index : kept) {
+    WriteLogMsg(QStringLiteral("Blank page %1 kept, it carries a barcode").arg(index + 1));
+  }
+}
+
+bool TScanJob::ReadsBarcodes() const {
+  return dm_.MemDataScanBarCode.AsBoolean() ||
+         dm_.MemDataFileName.AsString().contains(QStringLiteral("{barcode}"), Qt::CaseInsensitive);
+}
+
+TJobOutcome TScanJob::NoPageLeft() {
+  ui_.ShowStatus(kNoPageLeft);
+  WriteLogMsg(kNoPageLeft);
+  return TJobOutcome::Failed;
 }
 
 void TScanJob::Close() {

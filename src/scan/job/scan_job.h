@@ -39,6 +39,10 @@ class TScanJob {
   void SetCodeReader(TPageCodeReader reader) { readCodes_ = std::move(reader); }
 
   bool ScanInProgress() const { return scanInProgress_; }
+  // Pages the source delivered in the last job, and whether it stopped
+  // with an error before the end of the stack.
+  int ScannedPages() const { return scannedPages_; }
+  bool AcquisitionInterrupted() const { return acquisitionInterrupted_; }
 
   // Runs the whole job once. Every path ends in Close; an error that no step
   // handles is passed on after Close, for the caller's general error report.
@@ -54,7 +58,8 @@ class TScanJob {
   TSaveResult SaveAllPages(const QString& path);
   // Writes the selected pages in selection order as one document.
   TSaveResult SaveSelectedPages(const QString& path);
-  // The uncompressed copy of every scanned page in the backup folder.
+  // The uncompressed copy of every scanned page in the backup folder, under
+  // a name no other file has. A failure is logged and shown, never fatal.
   void SaveBackupTiff();
   // Splits the stack at barcode pages into documents named after their codes;
   // ends with the page list cleared.
@@ -71,6 +76,11 @@ class TScanJob {
 
  private:
   void PageIOAfterAcquireBitmap(int index);
+  QString WriteBackupCopy(const QString& folder);
+  void RemoveBlankPagesKeepingCodes();
+  // The profile reads page 1 for a barcode (or the whole batch).
+  bool ReadsBarcodes() const;
+  TJobOutcome NoPageLeft();
   void ReadFirstPageBarcode();
   TJobOutcome RunJob();
   TJobOutcome NamingLoop(QString name);
@@ -87,6 +97,8 @@ class TScanJob {
   TClock clock_;
   TPageCodeReader readCodes_;
   bool scanInProgress_ = false;
+  bool acquisitionInterrupted_ = false;
+  int scannedPages_ = 0;
 };
 
 }  // namespace quorvane

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -106,18 +109,58 @@ void FileSink::Close() {
   if (error != 0) ThrowFileError(error, "cannot write", path_);
 }
 
-int AtomicFileSink::CreateTemp(std::string& tempPath, const std::string& targetPath) {
-  std::vector<char> name(targetPath.begin(), targetPath.end());
-  for (char c : std::string_view(".part-XXXXXX")) name.push_back(c);
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) ThrowFileError(errno, "cannot create", targetPath);
-  tempPath.assign(name.data());
-  return fd;
+namespace {
+
+constexpr std::string_view kTempPrefix = ".qv-";
+constexpr std::size_t kTempRandomChars = 6;  // what mkstemp fills in
+constexpr auto kStaleTempAge = std::chrono::hours(24);
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-AtomicFileSink::AtomicFileSink(std::string targetPath)
-    : targetPath_(std::move(targetPath)), file_(CreateTemp(tempPath_, targetPath_), tempPath_) {}
+// Temporary files of a process killed mid-write; younger ones may still be
+// in use by another save.
+void RemoveStaleTempFiles(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!AtomicFileSink::IsTempFileName(it->path().filename().string())) continue;
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
+    const auto written = it->last_write_time(entryError);
+    if (!entryError && now - written > kStaleTempAge) fs::remove(it->path(), entryError);
+  }
+}
+
+}  // namespace
+
+bool AtomicFileSink::IsTempFileName(const std::string& name) {
+  if (name.size() != kTempPrefix.size() + kTempRandomChars || name.rfind(kTempPrefix, 0) != 0) return false;
+  return std::all_of(name.begin() + kTempPrefix.size(), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+AtomicFileSink::TTempFile AtomicFileSink::CreateTemp(const std::string& targetPath) {
+  const std::string folder = FolderOf(targetPath);
+  RemoveStaleTempFiles(folder);
+  std::string name = folder + "/" + std::string(kTempPrefix) + std::string(kTempRandomChars, 'X');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) ThrowFileError(errno, "cannot create", targetPath);
+  return {fd, name};
+}
+
+AtomicFileSink::AtomicFileSink(std::string targetPath, TExisting existing)
+    : AtomicFileSink(CreateTemp(targetPath), targetPath, existing) {}
+
+AtomicFileSink::AtomicFileSink(TTempFile temp, std::string targetPath, TExisting existing)
+    : targetPath_(std::move(targetPath)),
+      tempPath_(std::move(temp.path)),
+      existing_(existing),
+      file_(temp.fd, targetPath_) {}
 
 AtomicFileSink::~AtomicFileSink() {
   if (!committed_) ::unlink(tempPath_.c_str());
@@ -129,8 +172,20 @@ void AtomicFileSink::Commit() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::chmod(tempPath_.c_str(), 0666 & ~mask);
-  if (std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ThrowFileError(errno, "cannot rename to", targetPath_);
+  MoveIntoPlace();
   committed_ = true;
+}
+
+void AtomicFileSink::MoveIntoPlace() {
+  if (existing_ == TExisting::Replaced) {
+    if (std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ThrowFileError(errno, "cannot rename to", targetPath_);
+    return;
+  }
+  if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, targetPath_.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS) ThrowFileError(errno, "cannot rename to", targetPath_);
+  // File systems without that rename still refuse a second link of the same name.
+  if (::link(tempPath_.c_str(), targetPath_.c_str()) != 0) ThrowFileError(errno, "cannot rename to", targetPath_);
+  ::unlink(tempPath_.c_str());
 }
 
 }  // namespace quorvane

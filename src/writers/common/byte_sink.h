@@ -108,9 +108,17 @@ class FileSink final : public SeekableSink {
 
 // Writes a document beside its target and renames it into place only when
 // complete, so a failure never leaves a half-written file under the target name.
+// The temporary file has a short hidden name of its own (".qv-XXXXXX"), so any
+// target name the file system takes can be written; such files left behind by
+// a killed process are removed by the next save into the folder once they are
+// a day old. Errors name the target.
 class AtomicFileSink final : public SeekableSink {
  public:
-  explicit AtomicFileSink(std::string targetPath);
+  // Refused: Commit() fails with EEXIST rather than replace a file that is
+  // already there, also one another process put there meanwhile.
+  enum class TExisting { Replaced, Refused };
+
+  explicit AtomicFileSink(std::string targetPath, TExisting existing = TExisting::Replaced);
   ~AtomicFileSink() override;  // removes the partial file unless Commit() succeeded
 
   void Write(const std::uint8_t* data, std::size_t size) override { file_.Write(data, size); }
@@ -122,11 +130,21 @@ class AtomicFileSink final : public SeekableSink {
   void Commit();
   const std::string& TempPath() const { return tempPath_; }
 
+  // True for a file name this sink gives its temporary files.
+  static bool IsTempFileName(const std::string& name);
+
  private:
-  static int CreateTemp(std::string& tempPath, const std::string& targetPath);
+  struct TTempFile {
+    int fd;
+    std::string path;
+  };
+  AtomicFileSink(TTempFile temp, std::string targetPath, TExisting existing);
+  void MoveIntoPlace();
+  static TTempFile CreateTemp(const std::string& targetPath);
 
   std::string targetPath_;
   std::string tempPath_;
+  TExisting existing_;
   FileSink file_;
   bool committed_ = false;
 };

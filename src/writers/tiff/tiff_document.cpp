@@ -20,8 +20,9 @@ bool SaveToStreamTIFF(SeekableSink& stream, TMultiPageIO& io, bool selectedOnly)
   return true;
 }
 
-bool SaveToFileTIFF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly) {
-  AtomicFileSink file(fileName);
+bool SaveToFileTIFF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly,
+                    AtomicFileSink::TExisting existing) {
+  AtomicFileSink file(fileName, existing);
   if (!SaveToStreamTIFF(file, io, selectedOnly)) return false;
   file.Commit();
   return true;

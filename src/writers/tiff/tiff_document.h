@@ -15,7 +15,9 @@ bool SaveToStreamTIFF(SeekableSink& stream, TMultiPageIO& io, bool selectedOnly)
 
 // The same into a file: written beside it and renamed into place only when
 // complete, so a failed or aborted save leaves whatever was there before.
-// No pages give an empty file. Errors name the file and the reason.
-bool SaveToFileTIFF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly);
+// No pages give an empty file. Errors name the file and the reason; with
+// TExisting::Refused an existing file is an error, never replaced.
+bool SaveToFileTIFF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly,
+                    AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Replaced);
 
 }  // namespace quorvane

@@ -108,12 +108,32 @@ TEST_F(BatchTest, BatchNeedsBothSwitches) {
   EXPECT_EQ(TiffPageCount(OutputPath("Alles.tif")), 3);
 }
 
-TEST_F(BatchTest, MissingFolderDiscardsTheStack) {
+TEST_F(BatchTest, MissingFolderScansNothing) {
   SetProfile({{pfFolder, home.filePath("weg")}});
   source.sheets = Stack(codesByWidth, {"B1"});
   EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
-  EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+  EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+  EXPECT_EQ(source.acquisitions, 0);
   EXPECT_EQ(pages.PageCount(), 0);
+}
+
+TEST_F(BatchTest, ABlankSeparatorSheetWithACodeStillSplitsTheStack) {
+  SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}});
+  source.sheets = Stack(codesByWidth, {"B1", "", "B2", "", ""});
+  source.sheets[2].blank = true;  // the separator: nothing on it but its code
+  source.sheets[4].blank = true;  // an empty back side: removed
+  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(TiffPageWidths(OutputPath("B1.tif")), (std::vector<int>{64, 72}));
+  EXPECT_EQ(TiffPageWidths(OutputPath("B2.tif")), (std::vector<int>{80, 88}));
+  EXPECT_TRUE(LogLines().contains("Blank page 3 kept, it carries a barcode"));
+}
+
+TEST_F(BatchTest, CodesTooLongOrOnSeveralLinesStillSaveTheirPages) {
+  const QString longCode = QString(300, QLatin1Char('L'));
+  source.sheets = Stack(codesByWidth, {"Zeile 1\nZeile 2\r\n", "", longCode});
+  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(TiffPageCount(OutputPath("Zeile 1_Zeile 2__.tif")), 2);
+  EXPECT_EQ(TiffPageCount(OutputPath(QString(251, QLatin1Char('L')) + ".tif")), 1);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TPaperState TFakeSource::PaperState() {
 }
 
 TAcquireOutcome TFakeSource::Acquire(const TPageArrived& pageArrived) {
+  ++acquisitions;
   if (failBeforeFirstPage) throw *failBeforeFirstPage;
   TAcquireOutcome outcome;
   for (const TSheet& sheet : sheets) {
@@ -49,6 +50,7 @@ TAcquireOutcome TFakeSource::Acquire(const TPageArrived& pageArrived) {
 TFileNameAnswer TRecordingUi::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {
   dialogNames << fileName;
   dialogShowedCustomerNumber.push_back(showCustomerNumber);
+  if (beforeAnswer) beforeAnswer();
   if (answers.empty()) return TFileNameAnswer{false, fileName, QString()};
   const TAnswer answer = answers.front();
   answers.pop_front();

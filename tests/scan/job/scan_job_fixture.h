@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -37,6 +38,7 @@ class TFakeSource : public TAcquisitionSource {
   std::optional<TAcquisitionError> failBeforeFirstPage;
   int failAfterPages = -1;  // >= 0: the device fails after this many sheets
   TScanSettings prepared;
+  int acquisitions = 0;
 
   QString Description() const override { return "Fake scanner (fake:0)"; }
   void RefreshCapabilities() override {}
@@ -58,6 +60,7 @@ class TRecordingUi : public TScanJobUi {
   QStringList messages;
   QStringList dialogNames;  // the name each dialog opened with
   std::vector<bool> dialogShowedCustomerNumber;
+  std::function<void()> beforeAnswer;  // runs as each dialog opens
   int closed = 0;
 
   void ShowStatus(const QString& text) override { statuses << text; }

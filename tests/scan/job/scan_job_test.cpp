@@ -97,10 +97,22 @@ TEST_F(ScanJobTest, CancelledDialogDiscardsThePages) {
   EXPECT_EQ(pages.PageCount(), 0);
 }
 
-TEST_F(ScanJobTest, MissingFolderEndsTheJobAfterTheDialog) {
+TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {
   SetProfile({{pfFolder, home.filePath("nirgends")}});
   source.sheets = {{64}};
+  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+  const QString message = QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+  EXPECT_EQ(ui.messages, QStringList{message});
+  EXPECT_TRUE(LogLines().contains(message));
+  EXPECT_EQ(source.acquisitions, 0);
+  EXPECT_TRUE(ui.dialogNames.isEmpty());
+  EXPECT_EQ(ui.closed, 1);
+}
+
+TEST_F(ScanJobTest, FolderGoneWhileNamingEndsTheJobAfterTheDialog) {
+  source.sheets = {{64}};
   ui.answers = {TAnswer{true, "Name", ""}};
+  ui.beforeAnswer = [this] { ASSERT_TRUE(outputDir.removeRecursively()); };
   EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
   EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(pages.PageCount(), 0);
@@ -142,6 +154,8 @@ TEST_F(ScanJobTest, PagesBeforeAJamAreKeptForSaving) {
   EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
   EXPECT_EQ(ui.messages, QStringList{"Scan Fehler: Document feeder jammed"});
   EXPECT_EQ(TiffPageCount(OutputPath("Teil.tif")), 2);
+  EXPECT_TRUE(Job().AcquisitionInterrupted());
+  EXPECT_EQ(Job().ScannedPages(), 2);
 }
 
 TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
@@ -161,6 +175,34 @@ TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
   EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [](const QString& line) { return line.startsWith("Save Error "); }));
 }
 
+TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
+  source.sheets = {{64}};
+  ui.answers = {TAnswer{true, QString(300, QLatin1Char('a')), ""}, TAnswer{false, std::nullopt, ""}};
+  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+  EXPECT_TRUE(OutputFiles().isEmpty());
+}
+
+TEST_F(ScanJobTest, EveryNameThatFitsTheFileSystemIsSaved) {
+  struct Case {
+    bool saveAsTif;
+    QString name;
+  };
+  const Case cases[] = {
+      {false, QString(251, QLatin1Char('n'))},
+      {true, QString(251, QLatin1Char('t'))},
+      {false, QString(125, QChar(u'\u00e4')) + "x"},  // 251 bytes in UTF-8
+  };
+  for (const Case& c : cases) {
+    SetProfile({{pfSaveAsTif, c.saveAsTif}});
+    source.sheets = {{64}};
+    ui = TRecordingUi();
+    ui.answers = {TAnswer{true, c.name, ""}};
+    EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved) << c.name.size();
+    EXPECT_TRUE(QFileInfo::exists(OutputPath(c.name + (c.saveAsTif ? ".tif" : ".pdf")))) << c.name.size();
+  }
+  EXPECT_EQ(QDir(outputDir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
 TEST_F(ScanJobTest, BlankPagesAreRemovedBeforeNaming) {
   SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}, {pfSaveAsTif, true}});
   source.sheets = {{64}, {72, true}, {80}, {88, true}};
@@ -170,11 +212,31 @@ TEST_F(ScanJobTest, BlankPagesAreRemovedBeforeNaming) {
   EXPECT_TRUE(LogLines().contains("Erkenne Leerseiten..."));
 }
 
-TEST_F(ScanJobTest, EmptyStackStillOffersThePatternName) {
-  SetProfile({{pfAutoFileNameVar, "Leer"}, {pfScanBarCode, true}, {pfStapel, true}});
-  ui.answers = {TAnswer{false, std::nullopt, ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Cancelled);
-  EXPECT_EQ(ui.dialogNames, QStringList{"Leer"});
+TEST_F(ScanJobTest, NoPageLeftWritesNothingAndSaysSo) {
+  struct Case {
+    const char* title;
+    std::vector<TSheet> sheets;
+    std::vector<std::pair<TProfileField, QVariant>> profile;
+  };
+  const Case cases[] = {
+      {"the scanner delivered nothing", {}, {{pfScanBarCode, true}, {pfStapel, true}}},
+      {"blank removal took every page", {{64, true}, {72, true}}, {{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}}},
+      {"the only page was the code page", {{64}}, {{pfScanBarCode, true}, {pfDelete1StPage, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    SetProfile({{pfAutoFileNameVar, "Leer"}, {pfScanBarCode, false}, {pfStapel, false}, {pfRemoveBlankPage, false},
+                {pfDelete1StPage, false}});
+    for (const auto& [field, value] : c.profile) SetProfile({{field, value}});
+    source.sheets = c.sheets;
+    ui = TRecordingUi();
+    EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+    EXPECT_TRUE(ui.dialogNames.isEmpty());
+    EXPECT_EQ(ui.statuses.last(), QString::fromUtf8("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert."));
+    EXPECT_TRUE(LogLines().contains(ui.statuses.last()));
+    EXPECT_TRUE(OutputFiles().isEmpty());
+    EXPECT_EQ(ui.closed, 1);
+  }
 }
 
 TEST_F(ScanJobTest, BackupHoldsEveryPageAsScanned) {
@@ -194,6 +256,51 @@ TEST_F(ScanJobTest, BackupHoldsEveryPageAsScanned) {
             (QStringList{"2020_03_07_QVB1.tif", "2020_03_07_QVB2.tif", "QVB1.TMP", "QVB2.TMP"}));
   EXPECT_EQ(TiffPageCount(backupDir.filePath("2020_03_07_QVB1.tif")), 2);
   EXPECT_TRUE(LogLines().contains("Backup Scan to:" + backupDir.filePath("2020_03_07_QVB1.tif")));
+}
+
+TEST_F(ScanJobTest, ABackupNeverReplacesAnOlderOne) {
+  backup.DoBackupAsTif = true;
+  backup.BackupTifPath = home.filePath("backup");
+  QDir backupDir(home.filePath("backup"));
+  backupDir.mkpath(".");
+  // This morning's copy, its placeholder since deleted by someone tidying up.
+  QFile old(backupDir.filePath("2020_03_07_QVB1.tif"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("morning");
+  old.close();
+  SetProfile({{pfSaveAsTif, true}});
+  source.sheets = {{64}};
+  ui.answers = {TAnswer{true, "A", ""}};
+
+  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "morning");
+  EXPECT_EQ(TiffPageCount(backupDir.filePath("2020_03_07_QVB2.tif")), 1);
+}
+
+TEST_F(ScanJobTest, AFailedBackupIsLoggedAndTheJobGoesOn) {
+  backup.DoBackupAsTif = true;
+  backup.BackupTifPath = home.filePath("backup");
+  QDir backupDir(home.filePath("backup"));
+  backupDir.mkpath(".");
+  for (unsigned number = 1; number <= 0xFFFF; ++number) {
+    QFile(backupDir.filePath("QVB" + QString::number(number, 16).toUpper() + ".TMP")).open(QIODevice::WriteOnly);
+  }
+  SetProfile({{pfSaveAsTif, true}});
+  source.sheets = {{64}, {72}};
+  ui.answers = {TAnswer{true, "Trotzdem", ""}};
+
+  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+
+  EXPECT_EQ(TiffPageCount(OutputPath("Trotzdem.tif")), 2);
+  const QStringList log = LogLines();
+  EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [](const QString& line) {
+    return line.startsWith("Backup Error ") && line.contains("No free temporary file name");
+  })) << log.join('\n').toStdString();
+  EXPECT_TRUE(std::any_of(ui.statuses.cbegin(), ui.statuses.cend(), [](const QString& status) {
+    return status.startsWith("Die Sicherungskopie wurde nicht geschrieben: ");
+  }));
 }
 
 TEST_F(ScanJobTest, NoBackupWithoutFolder) {
