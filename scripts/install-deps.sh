@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsane-dev sane-utils
   libzxing-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libzstd-dev
   libtiff-dev libtiff-tools qpdf poppler-utils libzint-dev zint libzbar-dev
   qt6-image-formats-plugins
   xvfb xauth

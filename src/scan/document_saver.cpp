@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "shell/client_routines.h"
@@ -20,22 +21,47 @@ namespace {
 constexpr char kCreator[] = "Kestrow's Quorvane 3";
 constexpr int kFallbackDpi = 150;  // for pages that carry no horizontal resolution
 
-void WriteTiff(std::vector<TPage*>& pages, const QString& path,
+// One save's pages: parameters of their own (the list's pages keep theirs
+// as acquired), pixels read from the list one page at a time.
+class TDocumentPages {
+ public:
+  TDocumentPages(TPageList& list, const std::vector<int>& indices) {
+    for (const int index : indices) {
+      stored_.push_back(list.StoredPage(index));
+      TPage shell;
+      shell.Params = stored_.back()->Params;
+      shells_.push_back(std::move(shell));
+    }
+    for (TPage& shell : shells_) pointers_.push_back(&shell);
+    io_.Pages = pointers_;
+    io_.LoadBitmap = [this](int index) { return stored_[static_cast<std::size_t>(index)]->Pixels(); };
+  }
+
+  void Prepare(const QString& targetPath, int outputSize) {
+    for (std::size_t i = 0; i < shells_.size(); ++i)
+      PreparePageParameters(shells_[i].Params, stored_[i]->Width(), stored_[i]->Height(), targetPath, outputSize);
+  }
+  TMultiPageIO& IO() { return io_; }
+
+ private:
+  std::vector<std::shared_ptr<TStoredPage>> stored_;
+  std::vector<TPage> shells_;
+  std::vector<TPage*> pointers_;
+  TMultiPageIO io_;
+};
+
+void WriteTiff(TDocumentPages& pages, const QString& path,
                AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Replaced) {
-  TMultiPageIO io;
-  io.Pages = pages;
-  if (!SaveToFileTIFF(QFile::encodeName(path).toStdString(), io, false, existing))
+  if (!SaveToFileTIFF(QFile::encodeName(path).toStdString(), pages.IO(), false, existing))
     throw std::runtime_error("the save was aborted");
 }
 
-void WritePdf(std::vector<TPage*>& pages, const QString& path) {
-  TMultiPageIO io;
-  io.Pages = pages;
-  SaveToFilePDF(QFile::encodeName(path).toStdString(), io, false);
+void WritePdf(TDocumentPages& pages, const QString& path) {
+  SaveToFilePDF(QFile::encodeName(path).toStdString(), pages.IO(), false);
 }
 
 // The save step: the writer for the format, framed by the log lines.
-TSaveResult SaveDocument(std::vector<TPage*>& pages, const QString& targetPath, bool saveAsTif) {
+TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool saveAsTif) {
   TSaveResult result;
   result.Path = saveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath;
   try {
@@ -52,46 +78,53 @@ TSaveResult SaveDocument(std::vector<TPage*>& pages, const QString& targetPath, 
   return result;
 }
 
+std::vector<int> AllIndices(const TPageList& list) {
+  std::vector<int> indices(static_cast<std::size_t>(list.PageCount()));
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
+  return indices;
+}
+
 }  // namespace
 
-void PreparePageParameters(std::span<TPage* const> pages, const QString& targetPath, int outputSize) {
-  const std::string title = EncodeWindows1252(QFileInfo(targetPath).fileName()).toStdString();
-  for (TPage* page : pages) {
-    TIOParams& params = page->Params;
-    if (params.BitsPerSample == 1) {
-      params.TIFF_Compression = ioTIFF_G4FAX;
-      params.PDF_Compression = ioPDF_G4FAX;
-    } else {
-      params.TIFF_Compression = ioTIFF_LZW;
-      params.PDF_Compression = ioPDF_JPEG;
-      params.JPEG_Quality = 80;
-      params.JPEG_OptimalHuffman = true;
-    }
-    if (outputSize == osAuto) {
-      // Both sides from the horizontal resolution.
-      const int dpi = params.DpiX > 0 ? params.DpiX : kFallbackDpi;
-      params.PDF_PaperHeight = PixelsToPoints(page->Bitmap.Height(), dpi);
-      params.PDF_PaperWidth = PixelsToPoints(page->Bitmap.Width(), dpi);
-    }
-    params.PDF_Title = title;
-    params.PDF_Creator = kCreator;
+void PreparePageParameters(TIOParams& params, int width, int height, const QString& targetPath, int outputSize) {
+  if (params.BitsPerSample == 1) {
+    params.TIFF_Compression = ioTIFF_G4FAX;
+    params.PDF_Compression = ioPDF_G4FAX;
+  } else {
+    params.TIFF_Compression = ioTIFF_LZW;
+    params.PDF_Compression = ioPDF_JPEG;
+    params.JPEG_Quality = 80;
+    params.JPEG_OptimalHuffman = true;
   }
+  if (outputSize == osAuto) {
+    // Both sides from the horizontal resolution.
+    const int dpi = params.DpiX > 0 ? params.DpiX : kFallbackDpi;
+    params.PDF_PaperHeight = PixelsToPoints(height, dpi);
+    params.PDF_PaperWidth = PixelsToPoints(width, dpi);
+  }
+  params.PDF_Title = EncodeWindows1252(QFileInfo(targetPath).fileName()).toStdString();
+  params.PDF_Creator = kCreator;
 }
 
 TSaveResult SaveAllPages(TPageList& pageList, const QString& targetPath, const TSaveOptions& options) {
-  if (pageList.PageCount() == 0) {
+  return SavePages(pageList, AllIndices(pageList), targetPath, options);
+}
+
+TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, const QString& targetPath,
+                      const TSaveOptions& options) {
+  if (indices.empty()) {
     // An empty file under the document's name would pass for a saved document.
     const TSaveResult nothing{options.SaveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath, kNoPageLeft};
     WriteLogMsg("Save Error " + nothing.Error + " " + nothing.Path);
     return nothing;
   }
-  std::vector<TPage*> pages = pageList.Pages();
-  PreparePageParameters(pages, targetPath, options.OutputSize);
+  TDocumentPages pages(pageList, indices);
+  pages.Prepare(targetPath, options.OutputSize);
   return SaveDocument(pages, targetPath, options.SaveAsTif);
 }
 
 void WriteBackupTiff(TPageList& pageList, const QString& path) {
-  std::vector<TPage*> pages = pageList.Pages();
+  TDocumentPages pages(pageList, AllIndices(pageList));
   WriteTiff(pages, path, AtomicFileSink::TExisting::Refused);
 }
 

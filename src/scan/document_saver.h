@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <span>
+#include <vector>
 
 #include "scan/page_list.h"
 
@@ -25,21 +25,26 @@ struct TSaveResult {
   bool Ok() const { return Error.isEmpty(); }
 };
 
-// Sets each page's output parameters before writing: compression by bit
+// Sets a page's output parameters before writing: compression by bit
 // depth (1 bit: Group 4 in both formats; else LZW in TIFF and JPEG of quality
 // 80 with optimal Huffman tables in PDF), the PDF page size for OutputSize
-// Auto, the title (the target's file name as passed) and the creator.
-void PreparePageParameters(std::span<TPage* const> pages, const QString& targetPath, int outputSize);
+// Auto from the page's size in pixels, the title (the target's file name as
+// passed) and the creator.
+void PreparePageParameters(TIOParams& params, int width, int height, const QString& targetPath, int outputSize);
 
 // Why a list without pages is not saved.
 inline const QString kNoPageLeft = QStringLiteral("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert.");
 
 // Writes all pages of the list, in list order, as one document to targetPath
 // (a ".pdf" path; with SaveAsTif its ".tif" form). Logs "Prepare save ",
-// "Save to " or "Save Error " with the path or the reason. The pages keep the
-// parameters set here; nothing else of the list changes. An empty list
-// writes nothing and fails with kNoPageLeft.
+// "Save to " or "Save Error " with the path or the reason. The list does not
+// change; its pages are read one at a time. An empty list writes nothing and
+// fails with kNoPageLeft.
 TSaveResult SaveAllPages(TPageList& pageList, const QString& targetPath, const TSaveOptions& options);
+
+// The same for the pages at `indices`, in that order.
+TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, const QString& targetPath,
+                      const TSaveOptions& options);
 
 // Writes the pages as the backup copy does: TIFF, the parameters as acquired
 // (uncompressed unless something set otherwise), exactly to path, never over

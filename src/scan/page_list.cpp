@@ -4,19 +4,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "scan/store/page_store.h"
+
 namespace quorvane {
 
-TBorrowedImage::TBorrowedImage(TPageList& list, int index) : list_(list), page_(list.Page(index)) {
+TBorrowedImage::TBorrowedImage(TPageList& list, int index)
+    : list_(list), page_(list.StoredPage(index)), pixels_(page_->Pixels()) {
   ++list_.pages_[static_cast<std::size_t>(index)].borrowed;
 }
 
 TBorrowedImage::~TBorrowedImage() {
   for (TPageList::TEntry& entry : list_.pages_) {
-    if (entry.page.get() == &page_) --entry.borrowed;
+    if (entry.page == page_) --entry.borrowed;
   }
 }
-
-const TPageBitmap& TBorrowedImage::Image() const { return page_.Bitmap; }
 
 void TPageList::CheckIndex(int index) const {
   if (index < 0 || index >= PageCount())
@@ -28,19 +29,23 @@ void TPageList::CheckNotBorrowed(int index) const {
     throw std::logic_error("page " + std::to_string(index) + " is still borrowed");
 }
 
-TPage& TPageList::Page(int index) {
+const TStoredPage& TPageList::Page(int index) const {
   CheckIndex(index);
   return *pages_[static_cast<std::size_t>(index)].page;
 }
 
-const TPage& TPageList::Page(int index) const {
+std::shared_ptr<TStoredPage> TPageList::StoredPage(int index) const {
   CheckIndex(index);
-  return *pages_[static_cast<std::size_t>(index)].page;
+  return pages_[static_cast<std::size_t>(index)].page;
 }
 
 int TPageList::AddPage(TPage page) {
+  return AddStoredPage(store_ ? store_->Add(std::move(page)) : std::make_shared<TStoredPage>(std::move(page)));
+}
+
+int TPageList::AddStoredPage(std::shared_ptr<TStoredPage> page) {
   const int index = current_ >= 0 ? current_ : PageCount();
-  pages_.insert(pages_.begin() + index, TEntry{std::make_unique<TPage>(std::move(page)), 0});
+  pages_.insert(pages_.begin() + index, TEntry{std::move(page), 0});
   for (int& selected : selection_) {
     if (selected >= index) ++selected;
   }
@@ -50,6 +55,7 @@ int TPageList::AddPage(TPage page) {
 
 // Removes the entry and renumbers the selection behind it.
 void TPageList::RemoveIndex(int index) {
+  if (store_) store_->Discard(pages_[static_cast<std::size_t>(index)].page);
   pages_.erase(pages_.begin() + index);
   std::erase(selection_, index);
   for (int& selected : selection_) {
@@ -104,13 +110,6 @@ void TPageList::DeselectAll() {
 
 bool TPageList::IsSelected(int index) const {
   return std::find(selection_.begin(), selection_.end(), index) != selection_.end();
-}
-
-std::vector<TPage*> TPageList::Pages() {
-  std::vector<TPage*> pages;
-  pages.reserve(pages_.size());
-  for (TEntry& entry : pages_) pages.push_back(entry.page.get());
-  return pages;
 }
 
 }  // namespace quorvane

@@ -3,14 +3,17 @@
 #include <memory>
 #include <vector>
 
+#include "scan/store/stored_page.h"
 #include "writers/common/page.h"
 
 namespace quorvane {
 
 class TPageList;
+class TPageStore;
 
-// A page image lent out by the page list; the page cannot be deleted while
-// it is borrowed, and it is given back when this goes out of scope.
+// A page image lent out by the page list (read back from its page file when
+// it is on disk); the page cannot be deleted while it is borrowed, and it is
+// given back when this goes out of scope.
 class TBorrowedImage {
  public:
   TBorrowedImage(TPageList& list, int index);
@@ -18,26 +21,38 @@ class TBorrowedImage {
   TBorrowedImage(const TBorrowedImage&) = delete;
   TBorrowedImage& operator=(const TBorrowedImage&) = delete;
 
-  const TPageBitmap& Image() const;
+  const TPageBitmap& Image() const { return *pixels_; }
 
  private:
   TPageList& list_;
-  TPage& page_;
+  std::shared_ptr<TStoredPage> page_;
+  std::shared_ptr<const TPageBitmap> pixels_;
 };
 
 // The pages of the current scan job in acquisition order (page 1 is index 0),
 // each an image with its parameters, and the selection in selection order.
+// With a page store attached, pages go to disk as they arrive and memory
+// holds only their parameters; without one they stay in memory.
 class TPageList {
  public:
   int PageCount() const { return static_cast<int>(pages_.size()); }
-  TPage& Page(int index);
-  const TPage& Page(int index) const;
-  int PageWidth(int index) const { return Page(index).Bitmap.Width(); }
-  int PageHeight(int index) const { return Page(index).Bitmap.Height(); }
+  // The page's parameters as acquired.
+  const TIOParams& Params(int index) const { return Page(index).Params; }
+  int PageWidth(int index) const { return Page(index).Width(); }
+  int PageHeight(int index) const { return Page(index).Height(); }
+  // The page itself, for savers and the thumbnail view; it stays valid
+  // after it left the list.
+  std::shared_ptr<TStoredPage> StoredPage(int index) const;
+
+  // Pages added from now on go to store (null: memory); the list does not own it.
+  void AttachStore(TPageStore* store) { store_ = store; }
+  TPageStore* Store() const { return store_; }
 
   // New pages go to the current page when one is selected, else to the end.
   // Returns the new page's index.
   int AddPage(TPage page);
+  // A page that is already stored (a recovered job).
+  int AddStoredPage(std::shared_ptr<TStoredPage> page);
 
   TBorrowedImage BorrowImage(int index) { return TBorrowedImage(*this, index); }
 
@@ -59,15 +74,14 @@ class TPageList {
   // Indices of the selected pages in the order they were selected.
   const std::vector<int>& SelectedPages() const { return selection_; }
 
-  // The pages in list order, for the writers; valid until the list changes.
-  std::vector<TPage*> Pages();
 
  private:
   friend class TBorrowedImage;
   struct TEntry {
-    std::unique_ptr<TPage> page;
+    std::shared_ptr<TStoredPage> page;
     int borrowed = 0;
   };
+  const TStoredPage& Page(int index) const;
   void CheckIndex(int index) const;
   void CheckNotBorrowed(int index) const;
   void RemoveIndex(int index);
@@ -76,6 +90,7 @@ class TPageList {
   std::vector<int> selection_;
   int current_ = -1;
   bool multiSelecting_ = false;
+  TPageStore* store_ = nullptr;
 };
 
 }  // namespace quorvane

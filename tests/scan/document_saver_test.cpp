@@ -52,13 +52,17 @@ TEST(PixelsToPoints, RoundsToNearestAndHalvesToEven) {
   for (const Case& c : cases) EXPECT_EQ(PixelsToPoints(c.pixels, c.dpi), c.points) << c.pixels << " / " << c.dpi;
 }
 
+void Prepare(std::initializer_list<TPage*> pages, const QString& target, int outputSize) {
+  for (TPage* page : pages)
+    PreparePageParameters(page->Params, page->Bitmap.Width(), page->Bitmap.Height(), target, outputSize);
+}
+
 TEST_F(DocumentSaver, PreparationSetsCompressionByBitDepthPaperTitleAndCreator) {
   TPage bw = MakeDocumentPage(2480, 3508, TPageKind::BlackWhite);
   TPage grey = MakeDocumentPage(2480, 3508, TPageKind::Grey);
   grey.Params.DpiX = 0;  // sized as if 150 dpi
   TPage colour = MakeDocumentPage(100, 100, TPageKind::Colour);
-  TPage* pages[] = {&bw, &grey, &colour};
-  PreparePageParameters(pages, "/scans/Rechnung.pdf", osAuto);
+  Prepare({&bw, &grey, &colour}, "/scans/Rechnung.pdf", osAuto);
 
   EXPECT_EQ(bw.Params.TIFF_Compression, ioTIFF_G4FAX);
   EXPECT_EQ(bw.Params.PDF_Compression, ioPDF_G4FAX);
@@ -74,22 +78,20 @@ TEST_F(DocumentSaver, PreparationSetsCompressionByBitDepthPaperTitleAndCreator) 
   }
   EXPECT_EQ(grey.Params.PDF_PaperWidth, 1190);
   EXPECT_EQ(grey.Params.PDF_PaperHeight, 1684);
-  for (const TPage* page : pages) {
+  for (const TPage* page : {&bw, &grey, &colour}) {
     EXPECT_EQ(page->Params.PDF_Title, "Rechnung.pdf");
     EXPECT_EQ(page->Params.PDF_Creator, "Kestrow's Quorvane 3");
   }
 
   TPage small = MakeDocumentPage(100, 100, TPageKind::Colour);
-  TPage* a4[] = {&small};
-  PreparePageParameters(a4, "/scans/Brief.pdf", osA4);
+  Prepare({&small}, "/scans/Brief.pdf", osA4);
   EXPECT_EQ(small.Params.PDF_PaperWidth, 595);
   EXPECT_EQ(small.Params.PDF_PaperHeight, 842);
 }
 
 TEST_F(DocumentSaver, TitleIsWindows1252) {
   TPage page = MakeDocumentPage(10, 10, TPageKind::Colour);
-  TPage* pages[] = {&page};
-  PreparePageParameters(pages, QString::fromUtf8("/scans/Bücher €.pdf"), osAuto);
+  Prepare({&page}, QString::fromUtf8("/scans/Bücher €.pdf"), osAuto);
   EXPECT_EQ(page.Params.PDF_Title, "B\xFC" "cher \x80.pdf");
 }
 
@@ -116,12 +118,13 @@ TEST_F(DocumentSaver, TiffDocumentGetsGroup4AndLzwPagesUnderTheTifName) {
   EXPECT_EQ(list.PageCount(), 3);
 }
 
-TEST_F(DocumentSaver, EmptyPageListGivesAnEmptyFile) {
+TEST_F(DocumentSaver, EmptyPageListWritesNothing) {
   TPageList list;
-  const TSaveResult result = SaveAllPages(list, Target("Leer.pdf"), TSaveOptions{true, osAuto});
-  ASSERT_TRUE(result.Ok());
-  EXPECT_TRUE(QFileInfo::exists(result.Path));
-  EXPECT_EQ(QFileInfo(result.Path).size(), 0);
+  for (const bool tiff : {false, true}) {
+    const TSaveResult result = SaveAllPages(list, Target("Leer.pdf"), TSaveOptions{tiff, osAuto});
+    EXPECT_EQ(result.Error, kNoPageLeft);
+    EXPECT_FALSE(QFileInfo::exists(result.Path)) << result.Path.toStdString();
+  }
 }
 
 TEST_F(DocumentSaver, PdfDocumentGetsGroup4AndJpegPagesTitleAndCreator) {
@@ -188,7 +191,7 @@ TEST_F(DocumentSaver, BackupCopyKeepsTheParametersAsAcquired) {
   EXPECT_EQ(decoded[0].compression, 1);
   EXPECT_EQ(decoded[0].photometric, 1);
   EXPECT_EQ(decoded[1].compression, 1);
-  EXPECT_EQ(list.Page(0).Params.TIFF_Compression, ioTIFF_UNCOMPRESSED);
+  EXPECT_EQ(list.Params(0).TIFF_Compression, ioTIFF_UNCOMPRESSED);
 }
 
 }  // namespace

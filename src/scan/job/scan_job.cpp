@@ -14,6 +14,8 @@
 #include "scan/blank/blank_pages.h"
 #include "scan/job/file_name_pattern.h"
 #include "scan/page_list.h"
+#include "scan/store/job_folders.h"
+#include "scan/store/page_store.h"
 
 namespace quorvane {
 
@@ -40,20 +42,58 @@ TScanJob::TScanJob(TDM& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings ba
       clock_([] { return QDateTime::currentDateTime(); }),
       readCodes_(ReadPageCodes) {}
 
+TScanJob::~TScanJob() = default;
+
 TJobOutcome TScanJob::ScanTimerTimer() {
   scanInProgress_ = true;
   acquisitionInterrupted_ = false;
   scannedPages_ = 0;
+  OpenPageStore();
   TJobOutcome outcome = TJobOutcome::Failed;
   try {
     outcome = RunJob();
   } catch (...) {
-    // The pages stay for the user to see; the caller reports the error.
-    Close();
+    // The caller reports the error.
+    Close(TJobFolder::Remove);
     throw;
   }
-  Close();
+  Close(TJobFolder::Remove);
   return outcome;
+}
+
+TJobOutcome TScanJob::RecoverJob(std::unique_ptr<TPageStore> store) {
+  scanInProgress_ = true;
+  store_ = std::move(store);
+  for (const std::shared_ptr<TStoredPage>& page : store_->Pages()) pages_.AddStoredPage(page);
+  pages_.AttachStore(store_.get());
+  ui_.PageListChanged();
+  WriteLogMsg(QStringLiteral("Recover Job - %1 pages of %2").arg(pages_.PageCount()).arg(store_->Folder()));
+  TJobOutcome outcome = TJobOutcome::Failed;
+  try {
+    const QString name = BuildFileName(dm_.MemDataFileName.AsString(), QString(), QString());
+    ui_.ShowStatus(QStringLiteral("Sie k\u00f6nnen das Dokument jetzt speichern!"));
+    outcome = NamingLoop(name);
+  } catch (...) {
+    Close(TJobFolder::Keep);
+    throw;
+  }
+  // Saved or declined: the pages are done with. Otherwise they wait for the next start.
+  Close(outcome == TJobOutcome::Failed ? TJobFolder::Keep : TJobFolder::Remove);
+  return outcome;
+}
+
+void TScanJob::OpenPageStore() {
+  TJobInfo info;
+  info.ProfileId = dm_.MemDataID.AsInteger();
+  info.Title = dm_.MemDataTitel.AsString();
+  info.Started = clock_();
+  try {
+    store_ = std::make_unique<TPageStore>(JobFoldersRoot(), info);
+    pages_.AttachStore(store_.get());
+  } catch (const std::exception& error) {
+    // Without a job folder the pages stay in memory: the scan still works.
+    WriteLogMsg(QStringLiteral("Page store not available, pages stay in memory: ") + ErrorText(error));
+  }
 }
 
 TJobOutcome TScanJob::RunJob() {
@@ -268,19 +308,7 @@ TSaveResult TScanJob::SaveSelectedPages(const QString& path) {
     WriteLogMsg(text);
     return TSaveResult{path, text};
   }
-  // A list of copies: the job's own pages keep their parameters untouched.
-  TPageList selected;
-  for (const int index : pages_.SelectedPages()) {
-    const TPage& source = pages_.Page(index);
-    TPage copy;
-    copy.Bitmap = source.Bitmap;
-    copy.Params.DpiX = source.Params.DpiX;
-    copy.Params.DpiY = source.Params.DpiY;
-    copy.Params.BitsPerSample = source.Params.BitsPerSample;
-    copy.Params.SamplesPerPixel = source.Params.SamplesPerPixel;
-    selected.AddPage(std::move(copy));
-  }
-  return quorvane::SaveAllPages(selected, path, SaveOptions());
+  return quorvane::SavePages(pages_, pages_.SelectedPages(), path, SaveOptions());
 }
 
 void TScanJob::SaveBackupTiff() {
@@ -339,7 +367,16 @@ TJobOutcome TScanJob::NoPageLeft() {
   return TJobOutcome::Failed;
 }
 
-void TScanJob::Close() {
+void TScanJob::Close(TJobFolder folder) {
+  pages_.Clear();
+  pages_.AttachStore(nullptr);
+  ui_.PageListChanged();
+  if (store_) {
+    if (const QString error = store_->TakeWriteError(); !error.isEmpty())
+      WriteLogMsg(QStringLiteral("Pages kept in memory, not written to the job folder: ") + error);
+    if (folder == TJobFolder::Remove) store_->RemoveFolder();
+    store_.reset();
+  }
   scanInProgress_ = false;
   ui_.JobClosed();
 }

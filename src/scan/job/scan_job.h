@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "scan/barcodes/page_code_reader.h"
 #include "scan/document_saver.h"
@@ -15,6 +16,7 @@ namespace quorvane {
 
 class TAcquisitionSource;
 class TDM;
+class TPageStore;
 class TPageList;
 
 // How a job ended, for callers that report it (the command-line tool's exit status).
@@ -33,6 +35,7 @@ class TScanJob {
   using TClock = std::function<QDateTime()>;
 
   TScanJob(TDM& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings backup, TSourceProvider source);
+  ~TScanJob();
 
   void SetClock(TClock clock) { clock_ = std::move(clock); }
   // The decoder behind every barcode step (tests put a stand-in here).
@@ -47,6 +50,12 @@ class TScanJob {
   // Runs the whole job once. Every path ends in Close; an error that no step
   // handles is passed on after Close, for the caller's general error report.
   TJobOutcome ScanTimerTimer();
+
+  // Offers the pages of a job that ended without saving them (a crash):
+  // the file-name dialog with the profile's pattern name, then the save.
+  // The profile is the table's current row. The job folder goes when the
+  // pages were saved or the user declined; otherwise it stays for the next start.
+  TJobOutcome RecoverJob(std::unique_ptr<TPageStore> store);
 
   // Logs the start and scans; true when pages may follow.
   bool NewScanJob();
@@ -87,7 +96,9 @@ class TScanJob {
   bool ReadBatchBarcodes();
   TJobOutcome SaveBatchWithoutBarcode();
   TJobOutcome SplitBatch();
-  void Close();
+  enum class TJobFolder { Remove, Keep };
+  void OpenPageStore();
+  void Close(TJobFolder folder);
 
   TDM& dm_;
   TPageList& pages_;
@@ -96,6 +107,7 @@ class TScanJob {
   TSourceProvider source_;
   TClock clock_;
   TPageCodeReader readCodes_;
+  std::unique_ptr<TPageStore> store_;
   bool scanInProgress_ = false;
   bool acquisitionInterrupted_ = false;
   int scannedPages_ = 0;

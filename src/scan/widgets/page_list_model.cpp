@@ -41,7 +41,7 @@ void TPageListModel::SetThumbnailSize(int edge) {
   if (edge == edge_) return;
   beginResetModel();
   edge_ = edge;
-  for (TShown& shown : shown_) shown.thumbnail = PageThumbnail(shown.page->Bitmap, edge_);
+  for (TShown& shown : shown_) shown.thumbnail = PageThumbnail(*shown.page->Pixels(), edge_);
   endResetModel();
 }
 
@@ -50,7 +50,7 @@ bool TPageListModel::Sync() {
   next.reserve(static_cast<std::size_t>(pages_.PageCount()));
   bool changed = static_cast<int>(shown_.size()) != pages_.PageCount();
   for (int index = 0; index < pages_.PageCount(); ++index) {
-    const TPage* page = &pages_.Page(index);
+    const std::shared_ptr<TStoredPage> page = pages_.StoredPage(index);
     const bool selected = pages_.IsSelected(index);
     const auto known = std::find_if(shown_.begin(), shown_.end(), [page](const TShown& s) { return s.page == page; });
     if (known != shown_.end()) {
@@ -58,7 +58,8 @@ bool TPageListModel::Sync() {
       next.push_back({page, selected, known->thumbnail});
     } else {
       changed = true;
-      next.push_back({page, selected, PageThumbnail(page->Bitmap, edge_)});
+      // Made once per page, while its pixels are usually still in memory.
+      next.push_back({page, selected, PageThumbnail(*page->Pixels(), edge_)});
     }
   }
   if (!changed) return false;

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QImage>
 
+#include <memory>
 #include <vector>
 
 #include "scan/page_list.h"
@@ -31,7 +32,7 @@ class TPageListModel : public QAbstractListModel {
 
  private:
   struct TShown {
-    const TPage* page = nullptr;
+    std::shared_ptr<TStoredPage> page;
     bool selected = false;
     QImage thumbnail;
   };

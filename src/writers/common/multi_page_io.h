@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,10 +23,21 @@ struct TProgressRecord {
   bool Aborted() const { return Aborting != nullptr && *Aborting; }
 };
 
+// Page k of a save: its pixels and its parameters. Pixels loaded for the
+// save (TMultiPageIO::LoadBitmap) live as long as this.
+struct TPageToSave {
+  std::shared_ptr<const TPageBitmap> Loaded;
+  const TPageBitmap& Bitmap;
+  TIOParams& Params;
+};
+
 // The pages a document writer saves, with the selection of the page view
 // (when one is attached) and the save's progress and end-of-work callbacks.
 struct TMultiPageIO {
   TPageSpan Pages;
+  // Pixels kept elsewhere (a job's pages on disk): when set, the pixels of
+  // page i come from here, one page at a time, not from Pages[i]->Bitmap.
+  std::function<std::shared_ptr<const TPageBitmap>(int index)> LoadBitmap;
   // The view's selection list in selection order; empty optional = no view attached.
   std::optional<std::vector<int>> Selection;
   std::function<void(int percent)> OnProgress;
@@ -34,11 +46,15 @@ struct TMultiPageIO {
   bool Aborting = false;
 
   // Page k of a save: the k-th selected page or page k.
-  TPage& PageToSave(int k, bool selectedOnly) const {
+  TPageToSave PageToSave(int k, bool selectedOnly) const {
     const int index = selectedOnly && Selection ? Selection->at(static_cast<std::size_t>(k)) : k;
     if (index < 0 || static_cast<std::size_t>(index) >= Pages.size())
       throw std::out_of_range("page " + std::to_string(index) + " is not in the page list");
-    return *Pages[static_cast<std::size_t>(index)];
+    TPage& page = *Pages[static_cast<std::size_t>(index)];
+    if (!LoadBitmap) return {nullptr, page.Bitmap, page.Params};
+    std::shared_ptr<const TPageBitmap> loaded = LoadBitmap(index);
+    const TPageBitmap& bitmap = *loaded;
+    return {std::move(loaded), bitmap, page.Params};
   }
   int PagesToSave(bool selectedOnly) const {
     return static_cast<int>(selectedOnly && Selection ? Selection->size() : Pages.size());

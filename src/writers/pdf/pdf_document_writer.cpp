@@ -19,7 +19,7 @@ void WritePages(TMultiPageIO& io, ByteSink& stream, bool selectedOnly) {
   const TProgressRecord progress = io.Progress();
   std::unique_ptr<TPDFBuilder> builder;
   for (int i = 0; i < n && !io.Aborting; ++i) {
-    TPage& page = io.PageToSave(i, selectedOnly);
+    const TPageToSave page = io.PageToSave(i, selectedOnly);
     if (i == 0) builder = std::make_unique<TPDFBuilder>();
     builder->AddPageWithImage(page.Bitmap, page.Params, progress);
     progress.Report(static_cast<int>(i * (100.0 / n)));

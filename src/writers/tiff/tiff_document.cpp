@@ -11,7 +11,7 @@ bool SaveToStreamTIFF(SeekableSink& stream, TMultiPageIO& io, bool selectedOnly)
   for (int k = 0; k < count; ++k) {
     if (io.Aborting) return false;
     stream.Seek(headerStart);
-    TPage& page = io.PageToSave(k, selectedOnly);
+    const TPageToSave page = io.PageToSave(k, selectedOnly);
     page.Params.TIFF_ImageIndex = k;
     WriteTIFFPage(stream, k != 0, page.Bitmap, page.Params);
     io.Progress().Report((k + 1) * 100 / count);

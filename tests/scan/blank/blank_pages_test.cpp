@@ -20,7 +20,7 @@ TPage PageWithDarkPixels(int dark, int dpi) {
 
 std::vector<int> RemainingDpis(TPageList& pages) {
   std::vector<int> dpis;
-  for (const TPage* page : pages.Pages()) dpis.push_back(page->Params.DpiX);
+  for (int i = 0; i < pages.PageCount(); ++i) dpis.push_back(pages.Params(i).DpiX);
   return dpis;
 }
 
@@ -53,8 +53,8 @@ TEST(RemoveBlankPages, KeepsThePixelFormatOfTheRemainingPages) {
   pages.AddPage(PageWithDarkPixels(100, 100));
   RemoveBlankPages(pages, 0.1);
   ASSERT_EQ(pages.PageCount(), 2);
-  EXPECT_EQ(pages.Page(0).Bitmap.PixelFormat(), pf1Bit);
-  EXPECT_EQ(pages.Page(1).Bitmap.PixelFormat(), pf24RGB);
+  EXPECT_EQ(pages.StoredPage(0)->PixelFormat(), pf1Bit);
+  EXPECT_EQ(pages.StoredPage(1)->PixelFormat(), pf24RGB);
 }
 
 }  // namespace

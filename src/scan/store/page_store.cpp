@@ -1,0 +1,170 @@
+#include "scan/store/page_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "scan/store/page_file.h"
+
+namespace quorvane {
+
+namespace {
+
+const QString kInfoFile = QStringLiteral("job.ini");
+const QString kLockFile = QStringLiteral("lock");
+const QString kPageSuffix = QStringLiteral(".qvp");
+
+QString PageFileName(quint64 number) { return QStringLiteral("p%1").arg(number, 6, 10, QLatin1Char('0')) + kPageSuffix; }
+
+std::unique_ptr<QLockFile> LockFolder(const QString& folder) {
+  auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kLockFile));
+  // Only a dead owner frees a job folder, however long its job runs.
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0)) return nullptr;
+  return lock;
+}
+
+[[noreturn]] void Fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
+
+}  // namespace
+
+TPageStore::TPageStore(const QString& root, const TJobInfo& info) : info_(info) {
+  const QString name = QStringLiteral("job-%1-%2")
+                           .arg(info.Started.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
+                           .arg(QCoreApplication::applicationPid());
+  folder_ = QDir(root).filePath(name);
+  if (!QDir().mkpath(folder_)) Fail(QStringLiteral("cannot create the job folder \"%1\"").arg(folder_));
+  lock_ = LockFolder(folder_);
+  if (!lock_) Fail(QStringLiteral("cannot lock the job folder \"%1\"").arg(folder_));
+  QSettings settings(QDir(folder_).filePath(kInfoFile), QSettings::IniFormat);
+  settings.setValue(QStringLiteral("ProfileId"), info.ProfileId);
+  settings.setValue(QStringLiteral("Title"), info.Title);
+  settings.setValue(QStringLiteral("Started"), info.Started.toString(Qt::ISODateWithMs));
+  settings.sync();
+  if (settings.status() != QSettings::NoError)
+    Fail(QStringLiteral("cannot write \"%1\"").arg(QDir(folder_).filePath(kInfoFile)));
+}
+
+TPageStore::TPageStore(const QString& folder) : folder_(folder) {
+  lock_ = LockFolder(folder_);
+  if (!lock_) throw TJobFolderInUse(QStringLiteral("the job folder \"%1\" is in use").arg(folder_).toStdString());
+  const QDir dir(folder_);
+  if (!QFile::exists(dir.filePath(kInfoFile))) Fail(QStringLiteral("\"%1\" holds no job").arg(folder_));
+  QSettings settings(dir.filePath(kInfoFile), QSettings::IniFormat);
+  info_.ProfileId = settings.value(QStringLiteral("ProfileId")).toInt();
+  info_.Title = settings.value(QStringLiteral("Title")).toString();
+  info_.Started = QDateTime::fromString(settings.value(QStringLiteral("Started")).toString(), Qt::ISODateWithMs);
+  // Names sort in scan order; a ".part" file was never finished.
+  const QStringList files = dir.entryList({QStringLiteral("p*") + kPageSuffix}, QDir::Files, QDir::Name);
+  for (const QString& file : files) {
+    const std::string path = QFile::encodeName(dir.filePath(file)).toStdString();
+    adopted_.push_back(std::make_shared<TStoredPage>(path, ReadPageFileHeader(path)));
+    nextNumber_ = std::max(nextNumber_, file.mid(1, 6).toULongLong() + 1);
+  }
+}
+
+TPageStore::~TPageStore() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (writer_.joinable()) writer_.join();
+}
+
+void TPageStore::StartWriter() {
+  if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
+}
+
+std::shared_ptr<TStoredPage> TPageStore::Add(TPage page) {
+  auto stored = std::make_shared<TStoredPage>(std::move(page));
+  const std::string file = QFile::encodeName(QDir(folder_).filePath(PageFileName(nextNumber_++))).toStdString();
+  {
+    std::unique_lock lock(mutex_);
+    StartWriter();
+    // Bounded memory: the scanner waits rather than the stack piling up.
+    changed_.wait(lock, [this] { return queue_.size() < kMaxPagesInFlight; });
+    queue_.push_back({stored, file});
+  }
+  changed_.notify_all();
+  return stored;
+}
+
+void TPageStore::Discard(const std::shared_ptr<TStoredPage>& page) {
+  const std::lock_guard lock(mutex_);
+  const auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == page; });
+  if (queued != queue_.end()) {
+    queue_.erase(queued);
+    changed_.notify_all();
+    return;
+  }
+  // Under the store's lock the writer cannot be finishing this page right now.
+  const std::string file = page->File();
+  if (!file.empty()) ::unlink(file.c_str());
+}
+
+void TPageStore::Flush() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
+}
+
+QString TPageStore::TakeWriteError() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(writeError_, QString());
+}
+
+void TPageStore::RemoveFolder() {
+  {
+    std::unique_lock lock(mutex_);
+    queue_.clear();
+    changed_.wait(lock, [this] { return !writing_; });
+  }
+  changed_.notify_all();
+  adopted_.clear();
+  lock_.reset();
+  QDir(folder_).removeRecursively();
+}
+
+void TPageStore::WriterLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, nothing left to write
+    const TPending pending = queue_.front();
+    writing_ = true;
+    lock.unlock();
+    WriteOne(pending);
+    lock.lock();
+    writing_ = false;
+    // Written only now: a Discard meanwhile found it neither queued nor on disk.
+    const bool discarded = std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) {
+                             return p.page == pending.page;
+                           }) == queue_.end();
+    if (discarded) {
+      if (pending.page->IsOnDisk()) ::unlink(pending.file.c_str());
+    } else {
+      queue_.erase(std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == pending.page; }));
+    }
+    changed_.notify_all();
+  }
+}
+
+void TPageStore::WriteOne(const TPending& pending) {
+  try {
+    const std::shared_ptr<const TPageBitmap> pixels = pending.page->Pixels();
+    WritePageFile(pending.file, *pixels, pending.page->Params);
+    pending.page->Written(pending.file);
+  } catch (const std::exception& error) {
+    const std::lock_guard lock(mutex_);
+    if (writeError_.isEmpty()) writeError_ = QString::fromLocal8Bit(error.what());
+  }
+}
+
+}  // namespace quorvane

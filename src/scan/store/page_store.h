@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLockFile>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "scan/store/stored_page.h"
+
+namespace quorvane {
+
+// A job folder that a running process holds.
+struct TJobFolderInUse : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What a job folder says of its job, so that its pages can be offered again.
+struct TJobInfo {
+  int ProfileId = 0;
+  QString Title;
+  QDateTime Started;
+};
+
+// The pages of one job in a job folder of their own, so that memory holds
+// only the pages in flight and a crash loses nothing scanned. Pages are
+// compressed and written by a thread beside acquisition; Add() waits only
+// when several pages are still waiting to be written. A page that cannot be
+// written stays in memory (the error is kept for the job to report).
+// The folder is locked while this lives; it is removed only by RemoveFolder().
+class TPageStore {
+ public:
+  // A new job folder below root. Throws std::runtime_error naming the folder.
+  TPageStore(const QString& root, const TJobInfo& info);
+  // Takes over the folder of a job whose process ended: its pages are
+  // Pages(). Throws TJobFolderInUse when its process still runs, and
+  // std::runtime_error when it is damaged.
+  explicit TPageStore(const QString& folder);
+  ~TPageStore();
+  TPageStore(const TPageStore&) = delete;
+  TPageStore& operator=(const TPageStore&) = delete;
+
+  const QString& Folder() const { return folder_; }
+  const TJobInfo& Info() const { return info_; }
+
+  std::shared_ptr<TStoredPage> Add(TPage page);
+  // The page left the job: its file goes (or is never written).
+  void Discard(const std::shared_ptr<TStoredPage>& page);
+  // Pages found in an adopted folder, in scan order.
+  const std::vector<std::shared_ptr<TStoredPage>>& Pages() const { return adopted_; }
+  // Waits until every page added so far is on disk (or failed).
+  void Flush();
+  // The first write error since the last call, empty when none.
+  QString TakeWriteError();
+  // The job ended: the folder and every page file go.
+  void RemoveFolder();
+
+  static constexpr int kMaxPagesInFlight = 3;
+
+ private:
+  struct TPending {
+    std::shared_ptr<TStoredPage> page;
+    std::string file;
+  };
+  void StartWriter();
+  void WriterLoop();
+  void WriteOne(const TPending& pending);
+
+  QString folder_;
+  TJobInfo info_;
+  std::unique_ptr<QLockFile> lock_;
+  std::vector<std::shared_ptr<TStoredPage>> adopted_;
+  quint64 nextNumber_ = 1;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<TPending> queue_;
+  bool writing_ = false;
+  bool stopping_ = false;
+  QString writeError_;
+  std::thread writer_;
+};
+
+}  // namespace quorvane
