@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"scan", quorvane::cli::RunScanCommand,
      "scan --profile TITEL [--source folder:ORDNER|GER\u00c4T] [--name NAME] [--knr NUMMER] [--cancel]"},
     {"scanners", quorvane::cli::RunScannersCommand, "scanners"},
+    {"recover", quorvane::cli::RunRecoverCommand, "recover --list | recover [--job ORDNER] -o ZIEL"},
 };
 
 int PrintUsage() {

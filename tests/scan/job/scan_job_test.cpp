@@ -26,6 +26,7 @@ TEST_F(ScanJobTest, PatternNameIsProposedSavedAndCounted) {
   EXPECT_FALSE(Job().ScanInProgress());
   EXPECT_EQ(ui.closed, 1);
   EXPECT_TRUE(LogLines().contains("New Scan Job - Rechnungen"));
+  EXPECT_TRUE(QDir(home.filePath("jobs")).isEmpty());  // the job folder went with the job
 }
 
 TEST_F(ScanJobTest, ProfileValuesReachTheScanner) {
@@ -95,6 +96,7 @@ TEST_F(ScanJobTest, CancelledDialogDiscardsThePages) {
   EXPECT_EQ(ui.statuses.last(), "Dokument speichern abgebrochen..");
   EXPECT_TRUE(OutputFiles().isEmpty());
   EXPECT_EQ(pages.PageCount(), 0);
+  EXPECT_TRUE(QDir(home.filePath("jobs")).isEmpty());
 }
 
 TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {

@@ -1,0 +1,139 @@
+// The job folder: pages on disk as they arrive, read back as they were,
+// and a folder left by a dead process found and offered exactly once.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "scan/page_list.h"
+#include "scan/store/job_folders.h"
+#include "scan/store/page_store.h"
+
+namespace quorvane {
+namespace {
+
+TPage NumberedPage(int number) {
+  TPage page;
+  page.Bitmap = TPageBitmap(200 + number, 50, pf24RGB);
+  for (int y = 0; y < 50; ++y) std::memset(page.Bitmap.Row(y), number * 17 + y, page.Bitmap.UsedRowBytes());
+  page.Params.BitsPerSample = 8;
+  page.Params.SamplesPerPixel = 3;
+  page.Params.DpiX = page.Params.DpiY = 100 + number;
+  return page;
+}
+
+bool SamePixels(const TPageBitmap& a, const TPageBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.Row(y), b.Row(y), a.UsedRowBytes()) != 0) return false;
+  return true;
+}
+
+TJobInfo Info(const QString& title) { return {7, title, QDateTime(QDate(2026, 12, 1), QTime(9, 30))}; }
+
+QStringList PageFiles(const QString& folder) { return QDir(folder).entryList({"*.qvp"}, QDir::Files, QDir::Name); }
+
+class PageStoreTest : public ::testing::Test {
+ protected:
+  PageStoreTest() { qputenv("QUORVANE_HOME", home_.path().toUtf8()); }
+  QString Root() const { return home_.filePath("jobs"); }
+  QTemporaryDir home_;
+};
+
+TEST_F(PageStoreTest, PagesGoToDiskAndComeBackAsTheyWere) {
+  TPageStore store(Root(), Info("Rechnungen"));
+  TPageList list;
+  list.AttachStore(&store);
+  for (int i = 0; i < 6; ++i) list.AddPage(NumberedPage(i));
+  store.Flush();
+
+  EXPECT_EQ(PageFiles(store.Folder()).size(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(list.StoredPage(i)->IsOnDisk());
+    TBorrowedImage image = list.BorrowImage(i);
+    EXPECT_TRUE(SamePixels(image.Image(), NumberedPage(i).Bitmap)) << i;
+    EXPECT_EQ(list.Params(i).DpiX, 100 + i);
+  }
+  list.DeletePage(1);  // a blank page, say: its file goes
+  EXPECT_EQ(PageFiles(store.Folder()).size(), 5);
+
+  store.RemoveFolder();
+  EXPECT_FALSE(QFileInfo::exists(store.Folder()));
+}
+
+TEST_F(PageStoreTest, AFolderLeftBehindIsOfferedWithItsPagesInOrder) {
+  QString folder;
+  {
+    TPageStore store(Root(), Info(QString::fromUtf8("Eingangspost \u00c4rzte")));
+    folder = store.Folder();
+    for (int i = 0; i < 3; ++i) store.Add(NumberedPage(i));
+    store.Flush();
+    // While the job runs, nobody else takes its folder.
+    EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
+    EXPECT_THROW(TPageStore{folder}, TJobFolderInUse);
+  }  // the process "ends" without removing its folder
+
+  const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(Root());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].Folder, folder);
+  EXPECT_EQ(jobs[0].PageCount, 3);
+  EXPECT_EQ(jobs[0].Info.ProfileId, 7);
+  EXPECT_EQ(jobs[0].Info.Title, QString::fromUtf8("Eingangspost \u00c4rzte"));
+  EXPECT_EQ(jobs[0].Info.Started, Info("").Started);
+
+  TPageStore adopted(folder);
+  ASSERT_EQ(adopted.Pages().size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(SamePixels(*adopted.Pages()[i]->Pixels(), NumberedPage(i).Bitmap)) << i;
+  adopted.RemoveFolder();
+  EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
+}
+
+TEST_F(PageStoreTest, DamagedFoldersAreSetAsideNotOfferedAndNotLost) {
+  QString damaged, foreign, empty;
+  {
+    TPageStore store(Root(), Info("A"));
+    store.Add(NumberedPage(1));
+    store.Flush();
+    damaged = store.Folder();
+  }
+  QFile page(QDir(damaged).filePath(PageFiles(damaged).first()));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  page.write("garbage");
+  page.close();
+  foreign = QDir(Root()).filePath("job-foreign");
+  QDir().mkpath(foreign);  // no job description
+  { empty = TPageStore(Root(), Info("B")).Folder(); }
+
+  EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
+  EXPECT_TRUE(QFileInfo::exists(damaged + ".damaged"));
+  EXPECT_TRUE(QFileInfo::exists(foreign + ".damaged"));
+  EXPECT_FALSE(QFileInfo::exists(empty));  // a job without pages has nothing to offer
+  EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
+}
+
+TEST_F(PageStoreTest, TheWriterKeepsPaceAndDropsDiscardedPages) {
+  TPageStore store(Root(), Info("C"));
+  std::vector<std::shared_ptr<TStoredPage>> pages;
+  for (int i = 0; i < 20; ++i) pages.push_back(store.Add(NumberedPage(i % 10)));
+  for (int i = 0; i < 20; i += 2) store.Discard(pages[static_cast<std::size_t>(i)]);
+  store.Flush();
+  EXPECT_EQ(PageFiles(store.Folder()).size(), 10);
+  for (int i = 1; i < 20; i += 2) EXPECT_TRUE(pages[static_cast<std::size_t>(i)]->IsOnDisk()) << i;
+  EXPECT_TRUE(store.TakeWriteError().isEmpty());
+  store.RemoveFolder();
+}
+
+TEST_F(PageStoreTest, JobFoldersLiveBelowTheDataFolderOrTheCache) {
+  EXPECT_EQ(JobFoldersRoot(), Root());
+  qunsetenv("QUORVANE_HOME");
+  qputenv("XDG_CACHE_HOME", "/var/cache/someone");
+  EXPECT_EQ(JobFoldersRoot(), "/var/cache/someone/Quorvane/jobs");
+  qputenv("QUORVANE_HOME", home_.path().toUtf8());
+}
+
+}  // namespace
+}  // namespace quorvane
