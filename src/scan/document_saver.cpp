@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -34,7 +35,7 @@ class TDocumentPages {
     }
     for (TPage& shell : shells_) pointers_.push_back(&shell);
     io_.Pages = pointers_;
-    io_.LoadBitmap = [this](int index) { return stored_[static_cast<std::size_t>(index)]->Pixels(); };
+    io_.LoadBitmap = [this](int index) { return Load(static_cast<std::size_t>(index)); };
   }
 
   void Prepare(const QString& targetPath, int outputSize) {
@@ -44,10 +45,24 @@ class TDocumentPages {
   TMultiPageIO& IO() { return io_; }
 
  private:
+  // Writers take pages in order: the next one is read from disk on the other
+  // core while this one is coded.
+  std::shared_ptr<const TPageBitmap> Load(std::size_t index) {
+    std::shared_ptr<const TPageBitmap> pixels =
+        next_.valid() && nextIndex_ == index ? next_.get() : stored_[index]->Pixels();
+    if (index + 1 < stored_.size()) {
+      nextIndex_ = index + 1;
+      next_ = std::async(std::launch::async, [page = stored_[index + 1]] { return page->Pixels(); });
+    }
+    return pixels;
+  }
+
   std::vector<std::shared_ptr<TStoredPage>> stored_;
   std::vector<TPage> shells_;
   std::vector<TPage*> pointers_;
   TMultiPageIO io_;
+  std::future<std::shared_ptr<const TPageBitmap>> next_;
+  std::size_t nextIndex_ = 0;
 };
 
 void WriteTiff(TDocumentPages& pages, const QString& path,

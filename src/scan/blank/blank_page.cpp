@@ -71,7 +71,9 @@ bool IsBlankPage(const TPageView& page, double tolerance) {
     if (static_cast<double>(white) > limit && static_cast<double>(blackSoFar) > limit) return false;
   }
   const std::int64_t black = total - white;
-  return 1 - Share(white >= black ? white : black, total) <= tolerance;
+  return IsBlankShare(Share(white >= black ? white : black, total), tolerance);
 }
+
+bool IsBlankShare(double majorityShare, double tolerance) { return majorityShare >= 0 && 1 - majorityShare <= tolerance; }
 
 }  // namespace quorvane

@@ -14,4 +14,7 @@ double MajorityColourShare(const TPageView& page);
 // is at most the tolerance (0.005 = 0.5 % of the page).
 bool IsBlankPage(const TPageView& page, double tolerance);
 
+// The same verdict from a page's MajorityColourShare.
+bool IsBlankShare(double majorityShare, double tolerance);
+
 }  // namespace quorvane

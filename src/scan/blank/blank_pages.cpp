@@ -12,9 +12,11 @@ std::vector<int> RemoveBlankPages(TPageList& pages, double tolerance, const TKee
   try {
     // Marking does not move pages, so the indices stay valid through the loop.
     for (int i = 0; i < pages.PageCount(); ++i) {
+      const std::optional<double> share = pages.StoredPage(i)->MajorityShare;
+      if (share && !IsBlankShare(*share, tolerance)) continue;  // measured as it arrived: no need to read it back
       const TBorrowedImage image = pages.BorrowImage(i);
       const TPageView view = image.Image().View();
-      if (!IsBlankPage(view, tolerance)) continue;
+      if (!share && !IsBlankPage(view, tolerance)) continue;
       if (keep && keep(view)) {
         kept.push_back(i);
       } else {

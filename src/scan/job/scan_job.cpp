@@ -11,6 +11,7 @@
 #include "profiles/data_module.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/barcodes/barcode_readers.h"
+#include "scan/blank/blank_page.h"
 #include "scan/blank/blank_pages.h"
 #include "scan/job/file_name_pattern.h"
 #include "scan/page_list.h"
@@ -216,10 +217,15 @@ bool TScanJob::NewScanJob() {
     ui_.SetBusyCursor(true);
     ui_.ProcessMessages();
     try {
-      const TAcquireOutcome outcome = source->Acquire([this](TPage&& page) {
+      const bool measureBlank = dm_.MemDataRemoveBlankPage.AsBoolean();
+      const TAcquireOutcome outcome = source->Acquire([this, measureBlank](TPage&& page) {
         // The newest page is shown selected; the next one still goes behind it.
         if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
+        // Measured now, while the pixels are in memory, not read back from disk later.
+        const std::optional<double> share =
+            measureBlank ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
         const int index = pages_.AddPage(std::move(page));
+        pages_.StoredPage(index)->MajorityShare = share;
         ++scannedPages_;
         PageIOAfterAcquireBitmap(index);
       });

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "scan/store/page_file.h"
@@ -20,6 +21,9 @@ class TStoredPage {
   TStoredPage(std::string file, const TPageFileHeader& header);
 
   const TIOParams Params;  // as acquired; read by the store's writer thread too
+  // The blank-page measure, taken while the pixels were in memory so the
+  // blank test need not read the page back (see MajorityColourShare).
+  std::optional<double> MajorityShare;
   int Width() const { return width_; }
   int Height() const { return height_; }
   TPagePixelFormat PixelFormat() const { return format_; }
