@@ -3,10 +3,12 @@
 // memory, and disk written per page against the page's raw size. Each variant
 // runs in a process of its own so that peak memory is its own.
 //
-//   bench_job_memory [--pages N] [--dpi D]
+//   bench_job_memory [--pages N] [--dpi D] [--ppm P]
 //
 // The pages are realistic office pages (text lines, a table, a logo on faintly
-// noisy paper, as a scanner delivers them), generated as fast as a feeder can go.
+// noisy paper, as a scanner delivers them), generated as fast as the machine
+// can (the worst case for the job folder: nothing to hide its work behind), or
+// at P pages per minute like a real feeder.
 #include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <sys/resource.h>
 
@@ -72,14 +75,20 @@ TPageBitmap DrawOfficePage(int dpi) {
 
 class TGeneratedFeeder : public TAcquisitionSource {
  public:
-  TGeneratedFeeder(int pages, int dpi) : pages_(pages), dpi_(dpi), sheet_(DrawOfficePage(dpi)) {}
+  TGeneratedFeeder(int pages, int dpi, int ppm) : pages_(pages), dpi_(dpi), ppm_(ppm), sheet_(DrawOfficePage(dpi)) {}
   QString Description() const override { return QStringLiteral("generated feeder"); }
   void RefreshCapabilities() override {}
   TPaperState PaperState() override { return {}; }
   void Prepare(const TScanSettings&) override {}
   TAcquireOutcome Acquire(const TPageArrived& pageArrived) override {
     TAcquireOutcome outcome;
+    QElapsedTimer clock;
+    clock.start();
     for (int i = 0; i < pages_; ++i) {
+      if (ppm_ > 0) {
+        const qint64 due = static_cast<qint64>(i + 1) * 60000 / ppm_;
+        if (due > clock.elapsed()) QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
+      }
       TPage page;
       page.Bitmap = sheet_;
       std::memset(page.Bitmap.Row(50 + i % 100), 0, page.Bitmap.UsedRowBytes());  // the sheet's own mark
@@ -93,6 +102,7 @@ class TGeneratedFeeder : public TAcquisitionSource {
  private:
   int pages_;
   int dpi_;
+  int ppm_;
   TPageBitmap sheet_;
 };
 
@@ -112,7 +122,7 @@ qint64 FolderBytes(const QString& folder) {
 }
 
 // One job in this process; prints "seconds peak_mb stored_bytes_per_page".
-int RunVariant(bool inMemory, int pages, int dpi) {
+int RunVariant(bool inMemory, int pages, int dpi, int ppm) {
   QTemporaryDir home;
   qputenv("QUORVANE_HOME", home.path().toUtf8());
   QDir(home.path()).mkpath("out");
@@ -129,7 +139,7 @@ int RunVariant(bool inMemory, int pages, int dpi) {
   dm.MemDataRBPToleranz.SetAsInteger(5);
   dm.MemData.Post();
 
-  TGeneratedFeeder feeder(pages, dpi);
+  TGeneratedFeeder feeder(pages, dpi, ppm);
   TPageList list;
   TQuietUi ui;
   TScanJob job(dm, list, ui, {}, [&feeder] { return &feeder; });
@@ -141,7 +151,7 @@ int RunVariant(bool inMemory, int pages, int dpi) {
   if (!inMemory) {
     // The job removed its folder; write the same sheets to a store to weigh them.
     TPageStore store(home.filePath("weigh"), {});
-    TGeneratedFeeder sample(4, dpi);
+    TGeneratedFeeder sample(4, dpi, 0);
     sample.Acquire([&store](TPage&& page) { store.Add(std::move(page)); });
     store.Flush();
     storedBytes = FolderBytes(store.Folder()) / 4;
@@ -160,11 +170,11 @@ struct TResult {
   long long storedBytes = 0;
 };
 
-TResult RunChild(const QString& variant, int pages, int dpi) {
+TResult RunChild(const QString& variant, int pages, int dpi, int ppm) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   child.start(QGuiApplication::applicationFilePath(),
-              {variant, "--pages", QString::number(pages), "--dpi", QString::number(dpi)});
+              {variant, "--pages", QString::number(pages), "--dpi", QString::number(dpi), "--ppm", QString::number(ppm)});
   child.waitForFinished(-1);
   const QStringList fields = QString::fromLatin1(child.readAllStandardOutput()).split(' ');
   if (child.exitCode() != 0 || fields.size() != 4) {
@@ -183,20 +193,23 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   int pages = 300;
   int dpi = 300;
+  int ppm = 0;
   QString variant;
   const QStringList args = app.arguments();
   for (qsizetype i = 1; i < args.size(); ++i) {
     if (args[i] == "--pages" && i + 1 < args.size()) pages = args[++i].toInt();
     else if (args[i] == "--dpi" && i + 1 < args.size()) dpi = args[++i].toInt();
+    else if (args[i] == "--ppm" && i + 1 < args.size()) ppm = args[++i].toInt();
     else variant = args[i];
   }
-  if (variant == "--store") return RunVariant(false, pages, dpi);
-  if (variant == "--in-memory") return RunVariant(true, pages, dpi);
+  if (variant == "--store") return RunVariant(false, pages, dpi, ppm);
+  if (variant == "--in-memory") return RunVariant(true, pages, dpi, ppm);
 
-  const TResult stored = RunChild("--store", pages, dpi);
-  const TResult memory = RunChild("--in-memory", pages, dpi);
+  const TResult stored = RunChild("--store", pages, dpi, ppm);
+  const TResult memory = RunChild("--in-memory", pages, dpi, ppm);
   const double raw = (210 / 25.4 * dpi) * 3 * (297 / 25.4 * dpi);
-  std::printf("%d colour A4 pages at %d dpi, first page to saved PDF (blank test on):\n", pages, dpi);
+  std::printf("%d colour A4 pages at %d dpi, %s, first page to saved PDF (blank test on):\n", pages, dpi,
+              ppm > 0 ? qPrintable(QStringLiteral("feeder at %1 pages per minute").arg(ppm)) : "feeder as fast as can be");
   std::printf("  job folder: %7.1f s, peak %6.0f MB\n", stored.seconds, stored.peakMb);
   std::printf("  in memory:  %7.1f s, peak %6.0f MB\n", memory.seconds, memory.peakMb);
   std::printf("  time ratio (folder / memory): %.2f\n", stored.seconds / memory.seconds);
