@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "profiles/data_module.h"
 
@@ -103,6 +107,36 @@ TEST_F(CliScanTest, ExitStatusTellsHowTheJobEnded) {
   const CliResult missing = Scan({"--profile", "Weg", "--name", "Neu"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.contains(QString::fromUtf8("Meldung: Das Verzeichnis existiret nicht")));
+}
+
+TEST_F(CliScanTest, WaitsBrieflyForAnotherProgramThenGivesUpWithoutWriting) {
+  WriteProfile("Post", QString::fromUtf8("Post_{Z\u00e4hler}"), false, home_.filePath("out"));
+  QLockFile window(home_.filePath("Vantel.lock"));
+  ASSERT_TRUE(window.tryLock(0));
+  const CliResult result = Scan({"--profile", "Post"});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_TRUE(result.err.contains(QString::fromUtf8("Quorvane wird bereits mit dem Datenordner"))) << result.err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out("Post_000.tif")));
+  window.unlock();
+  EXPECT_EQ(FileCount(), 0);
+}
+
+TEST_F(CliScanTest, LockOfAProcessThatDiedDoesNotBlock) {
+  WriteProfile("Post", QString::fromUtf8("Post_{Z\u00e4hler}"), false, home_.filePath("out"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Takes the lock and dies holding it.
+    QLockFile lock(home_.filePath("Vantel.lock"));
+    _exit(lock.tryLock(0) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(QFile::exists(home_.filePath("Vantel.lock")));
+  const CliResult result = Scan({"--profile", "Post"});
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_EQ(FileCount(), 1);
 }
 
 }  // namespace
