@@ -30,8 +30,9 @@ class TDM {
   // Loads the profile file as DataModuleCreate does but never writes it: for
   // a reader while another program holds the data folder.
   void OpenReadOnly();
-  // Posts pending changes and writes the table to the profile file. Throws
-  // TProfileWriteError (after logging it) when the file cannot be written.
+  // Posts pending changes and writes the table to the profile file (not
+  // after OpenReadOnly). Throws TProfileWriteError (after logging it) when the
+  // file cannot be written.
   void DataModuleDestroy();
   // Posts pending changes and writes the table now; a failure is reported
   // as after any change.
