@@ -1,6 +1,7 @@
 #include "profiles/data_folder_lock.h"
 
 #include "shell/client_routines.h"
+#include "shell/log.h"
 
 namespace quorvane {
 
@@ -10,15 +11,19 @@ TDataFolderLock::TDataFolderLock() : folder_(GetProgramFolder()), lock_(folder_ 
   lock_.setStaleLockTime(0);
 }
 
-bool TDataFolderLock::TryLock(int timeoutMs) { return lock_.tryLock(timeoutMs); }
+bool TDataFolderLock::TryLock(int timeoutMs) {
+  if (lock_.tryLock(timeoutMs)) return true;
+  if (lock_.error() == QLockFile::LockFailedError) return false;
+  // A folder that takes no lock file (read-only, full) takes no profile file
+  // either: nothing to protect, and the program can still scan.
+  WriteLogMsg(QStringLiteral("Lock file in %1 cannot be created; going on without it").arg(folder_));
+  return true;
+}
 
 QString TDataFolderLock::FailureText() const {
-  if (lock_.error() == QLockFile::LockFailedError) {
-    return QStringLiteral("Quorvane wird bereits mit dem Datenordner %1 ausgeführt. "
-                          "Bitte verwenden Sie das laufende Programm oder beenden Sie es zuerst.")
-        .arg(folder_);
-  }
-  return QStringLiteral("Die Sperrdatei im Datenordner %1 kann nicht angelegt werden.").arg(folder_);
+  return QStringLiteral("Quorvane wird bereits mit dem Datenordner %1 ausgeführt. "
+                        "Bitte verwenden Sie das laufende Programm oder beenden Sie es zuerst.")
+      .arg(folder_);
 }
 
 }  // namespace quorvane

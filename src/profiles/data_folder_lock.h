@@ -14,9 +14,10 @@ class TDataFolderLock {
   TDataFolderLock();
 
   // Takes the lock, waiting up to `timeoutMs` for another holder to let go.
+  // False only while another program holds it; a folder where no lock file
+  // can be created is logged and not held.
   bool TryLock(int timeoutMs);
-  // Why TryLock failed (German): another program holds it, or the folder
-  // does not let the lock file be written.
+  // Tells the user (German) that another program holds the data folder.
   QString FailureText() const;
 
  private:
