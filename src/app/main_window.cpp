@@ -95,9 +95,13 @@ TMainFm::TMainFm(TDM& dm, QWidget* parent)
   updateTimer_.setSingleShot(true);
   updateTimer_.setInterval(kUpdateTimerMs);
   connect(&updateTimer_, &QTimer::timeout, this, &TMainFm::UpdateTimerTimer);
+  dm_.OnSaveError = [this](const QString& text) { ShowMessageBox(this, text); };
 }
 
-TMainFm::~TMainFm() { FormDestroy(); }
+TMainFm::~TMainFm() {
+  dm_.OnSaveError = nullptr;
+  FormDestroy();
+}
 
 bool TMainFm::FormCreate() {
   backup_ = ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
@@ -214,6 +218,19 @@ void TMainFm::ScanTimerTimer() {
   // The job closes its page itself; after an error it may still be open.
   if (!ScanInProgress()) dxTileControl_->DeactivateDetail();
   panel1_->SyncPages();
+  if (closeRequested_ && !ScanInProgress()) close();
+}
+
+void TMainFm::CloseOnRequest() {
+  closeRequested_ = true;
+  if (!ScanInProgress()) close();
+}
+
+void TMainFm::CommitData() {
+  SetLastScanner(scannerList_.CurrentText());
+  if (shown_) StoreFormPlacement(*this);
+  dm_.SaveNow();
+  memDataModel_->Refresh();
 }
 
 bool TMainFm::ScanInProgress() const { return job_ && job_->ScanInProgress(); }

@@ -53,6 +53,13 @@ class TMainFm : public QMainWindow, public TScanJobUi {
 
   bool ScanInProgress() const;
 
+  // A request to end from outside (SIGTERM, SIGINT, the session's end):
+  // closes as the window's own close does; during a scan job, once it ends.
+  void CloseOnRequest();
+  // The session manager asks to save: scanner choice, placement and the
+  // profile table with pending changes are written; the window stays open.
+  void CommitData();
+
   TTileBoard& TileBoard() const { return *dxTileControl_; }
   TTileItem& SettingsTile() const { return *dxTileControl1Item2_; }
   TProfileEditor& ProfileEditor() const { return *propertiePanel_; }
@@ -106,6 +113,7 @@ class TMainFm : public QMainWindow, public TScanJobUi {
   QTimer scanTimer_;
   QTimer updateTimer_;
   bool shown_ = false;
+  bool closeRequested_ = false;
 };
 
 }  // namespace quorvane

@@ -1,12 +1,12 @@
 #include "profiles/data_module.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
 #include "profiles/atomic_file.h"
 #include "profiles/damaged_file.h"
+#include "profiles/profile_file_bytes.h"
 #include "profiles/profile_file_error.h"
 #include "profiles/profile_file_reader.h"
 #include "profiles/profile_file_writer.h"
@@ -14,28 +14,64 @@
 namespace quorvane {
 
 void TDM::DataModuleCreate() {
+  writable_ = true;
+  // Every stored change reaches the file at once: a process that ends
+  // without closing loses nothing posted.
+  changeConnections_ = {
+      QObject::connect(&MemData, &TMemData::AfterPost, [this] { SaveAfterChange(); }),
+      QObject::connect(&MemData, &TMemData::AfterDelete, [this] { SaveAfterChange(); }),
+  };
+  Open();
+}
+
+void TDM::OpenReadOnly() {
+  writable_ = false;
+  Open();
+}
+
+void TDM::Open() {
   profileFileName_ = GetProgramFolder() + QStringLiteral("/Vantel.dat");
   if (QFileInfo::exists(profileFileName_)) {
     LoadProfiles();
   } else {
     MemData.LoadRows({});
-    SaveProfiles();
+    if (writable_) SaveProfiles();
   }
 }
 
 void TDM::DataModuleDestroy() {
+  if (!writable_) return;
+  for (const QMetaObject::Connection& connection : changeConnections_) QObject::disconnect(connection);
   MemData.Post();
   SaveProfiles();
+}
+
+void TDM::SaveNow() {
+  if (!writable_) return;
+  if (MemData.State() != TMemData::TState::Browse) {
+    MemData.Post();  // saves
+  } else {
+    SaveAfterChange();
+  }
+}
+
+void TDM::SaveAfterChange() {
+  try {
+    SaveProfiles();
+    saveFailing_ = false;
+  } catch (const TProfileWriteError& error) {
+    // Told once until a save works again, not at every counter step of a batch.
+    if (!saveFailing_ && OnSaveError) {
+      OnSaveError(QStringLiteral("Die Profile konnten nicht gespeichert werden: %1").arg(QString::fromUtf8(error.what())));
+    }
+    saveFailing_ = true;
+  }
 }
 
 void TDM::LoadProfiles() {
   MemData.LoadRows({});
   try {
-    QFile file(profileFileName_);
-    if (!file.open(QIODevice::ReadOnly)) throw TProfileReadError(file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw TProfileReadError(file.errorString().toStdString());
-    const TProfileFileContents contents = ReadProfileFile(bytes);
+    const TProfileFileContents contents = ReadProfileFile(ReadProfileFileBytes(profileFileName_));
     if (contents.incomplete) {
       WriteLogMsg(QStringLiteral("Profile file %1 ends inside a record; it is kept before the table is saved")
                       .arg(profileFileName_));

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
+
+#include <array>
+#include <functional>
 
 #include "profiles/memdata.h"
 #include "profiles/memdata_field.h"
@@ -8,7 +12,8 @@
 namespace quorvane {
 
 // The data module: owns the profile table for the whole run, loads it from
-// "Vantel.dat" in the data folder at the start and writes it back at the end.
+// "Vantel.dat" in the data folder at the start and writes it back whenever a
+// row was posted or deleted, and at the end.
 class TDM {
  public:
   TDM() = default;
@@ -22,9 +27,20 @@ class TDM {
   // whose last record was cut off or that holds values the table cannot take. A first file that cannot be written throws
   // TProfileWriteError. Failures are logged.
   void DataModuleCreate();
-  // Posts pending changes and writes the table to the profile file. Throws
-  // TProfileWriteError (after logging it) when the file cannot be written.
+  // Loads the profile file as DataModuleCreate does but never writes it: for
+  // a reader while another program holds the data folder.
+  void OpenReadOnly();
+  // Posts pending changes and writes the table to the profile file (not
+  // after OpenReadOnly). Throws TProfileWriteError (after logging it) when the
+  // file cannot be written.
   void DataModuleDestroy();
+  // Posts pending changes and writes the table now; a failure is reported
+  // as after any change.
+  void SaveNow();
+
+  // Told (German text) when the file could not be written after a change;
+  // the failure is logged in any case.
+  std::function<void(const QString&)> OnSaveError;
 
   const QString& ProfileFileName() const { return profileFileName_; }
   // Where the old profile file was moved before the table was written over
@@ -57,13 +73,18 @@ class TDM {
   TMemDataField MemDataFileCount{MemData, pfFileCount};
 
  private:
+  void Open();
   void LoadProfiles();
   void SaveProfiles();
+  void SaveAfterChange();
 
   QString profileFileName_;
   // The file on disk holds what the table does not: keep it before writing.
   bool keepOldFile_ = false;
   QString keptFileName_;
+  bool writable_ = false;
+  bool saveFailing_ = false;
+  std::array<QMetaObject::Connection, 2> changeConnections_;
 };
 
 }  // namespace quorvane

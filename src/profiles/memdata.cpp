@@ -105,6 +105,7 @@ void TMemData::Post() {
       std::find_if(rows_.begin(), rows_.end(), [posted](const TRow& row) { return row.recId == posted; }) -
       rows_.begin());
   eof_ = false;
+  emit AfterPost(this);
 }
 
 void TMemData::Delete() {

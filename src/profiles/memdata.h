@@ -44,7 +44,8 @@ class TMemData : public QObject {
   // Starts changing the current row; throws std::logic_error on an empty table.
   void Edit();
   // Stores the pending changes: a new row gets the next ID and its RecId; the
-  // row moves to its place in title order and stays current.
+  // row moves to its place in title order and stays current. Emits AfterPost
+  // when a row was stored.
   void Post();
   // Deletes the current row (a pending insert is only dropped) and emits
   // AfterDelete; the row after it becomes current, or the last one.
@@ -64,6 +65,7 @@ class TMemData : public QObject {
   qint64 RecId() const;
 
  signals:
+  void AfterPost(quorvane::TMemData* table);
   void AfterDelete(quorvane::TMemData* table);
 
  private:

@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "profiles/windows1252.h"
+
 namespace quorvane {
 
 const std::array<TFieldDef, kProfileFieldCount> kProfileFields = {{
@@ -43,35 +45,44 @@ int FindProfileField(QByteArrayView name) {
 
 namespace {
 
-// Cuts after `size` characters; a character outside the BMP counts as one,
-// as it becomes one "?" in the file.
-QString CutToCharacters(const QString& text, int size) {
-  int characters = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (characters == size) return text.left(i);
-    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
-    ++characters;
-  }
-  return text;
-}
-
 [[noreturn]] void Refuse(TProfileField field, const QVariant& value) {
   throw std::invalid_argument(QStringLiteral("%1 is not a valid value for field '%2'")
                                   .arg(value.toString(), QLatin1StringView(kProfileFields[field].name))
                                   .toStdString());
 }
 
+// The file holds texts in Windows-1252: a character outside it is refused,
+// never written as something else.
+QString StorableText(TProfileField field, const QString& text) {
+  const QString character = FirstCharacterOutsideWindows1252(text);
+  if (character.isEmpty()) return text;
+  throw std::invalid_argument(QStringLiteral("%1 (Feld \"%2\")")
+                                  .arg(NotStorableCharacterMessage(character), QLatin1StringView(kProfileFields[field].name))
+                                  .toStdString());
+}
+
 }  // namespace
+
+QString NotStorableCharacterMessage(const QString& character) {
+  return QStringLiteral("Das Zeichen \u201E%1\u201C (U+%2) kann in einem Profil nicht gespeichert werden.")
+      .arg(character, QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
 
 QVariant ToFieldValue(TProfileField field, const QVariant& value) {
   if (!value.isValid()) return {};
   const TFieldDef& def = kProfileFields[field];
   switch (def.kind) {
     case TFieldKind::Text:
-      return CutToCharacters(value.toString(), def.size);
-    case TFieldKind::Memo:
-      if (def.binary) return value.toByteArray();
-      return value.toString();
+      return StorableText(field, value.toString()).left(def.size);
+    case TFieldKind::Memo: {
+      // The file keeps no difference between an empty memo and none.
+      if (def.binary) {
+        const QByteArray bytes = value.toByteArray();
+        return bytes.isEmpty() ? QVariant() : QVariant(bytes);
+      }
+      const QString text = StorableText(field, value.toString());
+      return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case TFieldKind::Boolean:
       if (value.canConvert<bool>()) return value.toBool();
       break;

@@ -56,8 +56,12 @@ using TProfileValues = std::array<QVariant, kProfileFieldCount>;
 
 // `value` in the form the field stores: null stays null, numbers become int
 // (range-checked for 16-bit fields), switches bool, texts QString cut to the
-// field's size, binary memos QByteArray. Throws std::invalid_argument for a
-// value the field cannot hold.
+// field's size, binary memos QByteArray; an empty memo is null. Throws
+// std::invalid_argument for a value the field cannot hold, such as a text with
+// a character outside Windows-1252.
 QVariant ToFieldValue(TProfileField field, const QVariant& value);
+
+// Tells the user that `character` cannot be kept in a profile (German).
+QString NotStorableCharacterMessage(const QString& character);
 
 }  // namespace quorvane

@@ -181,6 +181,8 @@ bool StoreValue(const TDescriptor& descriptor, const TRawValue& value, TProfileV
       return kept == value.bytes.size();
     }
     case TFieldKind::Memo:
+      // Null and empty are written alike; empty reads as none.
+      if (value.bytes.isEmpty()) return true;
       field = kProfileFields[descriptor.field].binary ? QVariant(value.bytes.toByteArray())
                                                       : QVariant(DecodeWindows1252(value.bytes));
       return true;

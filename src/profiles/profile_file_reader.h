@@ -20,10 +20,10 @@ struct TProfileFileContents {
 };
 
 // Reads a profile file of any layout from 1.91 back to the files without a
-// header. A field the file lacks is null in every row; the values of a
-// descriptor the table has no field of its kind for are skipped. Throws
-// TProfileReadError with the reason when the header or the descriptors cannot
-// be read.
+// header. A field the file lacks is null in every row, and so is an empty
+// memo; the values of a descriptor the table has no field of its kind for are
+// skipped. Throws TProfileReadError with the reason when the header or the
+// descriptors cannot be read.
 TProfileFileContents ReadProfileFile(QByteArrayView bytes);
 
 }  // namespace quorvane

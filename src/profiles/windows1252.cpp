@@ -21,6 +21,8 @@ char EncodeCharacter(char16_t c) {
   return '?';
 }
 
+bool Encodable(char16_t c) { return c == u'?' || EncodeCharacter(c) != '?'; }
+
 }  // namespace
 
 QString DecodeWindows1252(QByteArrayView bytes) {
@@ -47,6 +49,15 @@ QByteArray EncodeWindows1252(const QString& text) {
     bytes.append(EncodeCharacter(c.unicode()));
   }
   return bytes;
+}
+
+QString FirstCharacterOutsideWindows1252(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) return text.mid(i, 2);
+    if (c.isSurrogate() || !Encodable(c.unicode())) return QString(c);
+  }
+  return {};
 }
 
 }  // namespace quorvane

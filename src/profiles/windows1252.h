@@ -15,4 +15,8 @@ QString DecodeWindows1252(QByteArrayView bytes);
 // One byte per character; a character Windows-1252 cannot hold becomes "?".
 QByteArray EncodeWindows1252(const QString& text);
 
+// The first character of `text` that Windows-1252 cannot hold (two code units
+// for one outside the BMP); empty when it holds them all.
+QString FirstCharacterOutsideWindows1252(const QString& text);
+
 }  // namespace quorvane

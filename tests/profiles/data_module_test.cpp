@@ -4,10 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
 
 #include "profile_file_builder.h"
 #include "profiles/new_profile.h"
@@ -165,15 +171,91 @@ TEST_F(DataModuleTest, FailedWriteKeepsTheOldFileAndIsReported) {
   const QByteArray old = ThreeProfiles();
   WriteAll(Path("Vantel.dat"), old);
   TDM dm;
+  QStringList reported;
+  dm.OnSaveError = [&reported](const QString& text) { reported << text; };
   dm.DataModuleCreate();
-  InsertNewProfile(dm.MemData);
   {
     FileSizeLimit limit(1000);
+    // Changes made while the file cannot be written: told once, with the
+    // system's reason, not as an unknown error.
+    InsertNewProfile(dm.MemData);
+    dm.MemDataFileCount.SetAsInteger(5);
+    dm.MemData.Post();
     EXPECT_THROW(dm.DataModuleDestroy(), TProfileWriteError);
   }
+  ASSERT_EQ(reported.size(), 1);
+  EXPECT_TRUE(reported[0].startsWith("Die Profile konnten nicht gespeichert werden: " + Path("Vantel.dat")));
+  EXPECT_TRUE(reported[0].endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << reported[0].toStdString();
   EXPECT_EQ(ReadAll(Path("Vantel.dat")), old);
   EXPECT_EQ(Files(), QStringList({"Vantel.dat", "Vantel.log"}));
   EXPECT_TRUE(Log().contains(qPrintable("Profile file could not be saved - " + Path("Vantel.dat"))));
+  EXPECT_FALSE(Log().contains("Unknown error"));
+}
+
+TEST_F(DataModuleTest, EveryPostAndDeleteIsInTheFileAtOnce) {
+  TDM dm;
+  dm.DataModuleCreate();
+  const auto stored = [] {
+    TDM reader;
+    reader.OpenReadOnly();
+    return reader.MemData.Rows();
+  };
+  InsertNewProfile(dm.MemData);
+  ASSERT_EQ(stored().size(), 1u);
+  // The counter step of a job, with no exit after it.
+  dm.MemData.Edit();
+  dm.MemDataFileCount.SetAsInteger(dm.MemDataFileCount.AsInteger() + 1);
+  dm.MemData.Post();
+  EXPECT_EQ(stored()[0][pfFileCount], 1);
+  dm.MemData.Delete();
+  EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(DataModuleTest, ReadingOnlyNeverWritesTheFile) {
+  TDM dm;
+  dm.OpenReadOnly();
+  InsertNewProfile(dm.MemData);
+  dm.DataModuleDestroy();
+  EXPECT_TRUE(Files().isEmpty());
+}
+
+TEST_F(DataModuleTest, HugeOrNonRegularFileIsRefusedUnreadAndKeptAside) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"larger than 64 MiB",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1));  // sparse: nothing written
+       },
+       "larger than 64 MiB"},
+      // Opening a FIFO without a writer for reading would wait forever.
+      {"FIFO", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+       "not a regular file"},
+      {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(home_.path()).removeRecursively();
+    QDir().mkpath(home_.path());
+    c.make(Path("Vantel.dat"));
+    TDM dm;
+    try {
+      dm.DataModuleCreate();
+      ADD_FAILURE() << "loaded";
+    } catch (const TProfileReadError& error) {
+      EXPECT_EQ(QString::fromUtf8(error.what()), Path("Vantel.dat") + ": " + c.reason);
+    }
+    EXPECT_EQ(dm.MemData.RecordCount(), 0);
+    InsertNewProfile(dm.MemData);
+    EXPECT_TRUE(QFileInfo(Path("Vantel.dat.defekt")).exists());
+    EXPECT_TRUE(QFileInfo(Path("Vantel.dat")).isFile());
+    dm.DataModuleDestroy();
+  }
 }
 
 }  // namespace

@@ -144,8 +144,15 @@ TEST_F(MemDataTest, FieldsHoldNullAndCutTextsToTheirSize) {
   EXPECT_EQ(dpi.AsInteger(), 0);
   folder.SetAsString(QString());
   EXPECT_FALSE(folder.IsNull());  // an empty text is not null
-  typStr.SetAsString(QStringLiteral("ÄÖÜ\U0001F600abcdefghij"));
-  EXPECT_EQ(typStr.AsString(), QStringLiteral("ÄÖÜ\U0001F600abcdef"));
+  typStr.SetAsString(QStringLiteral("ÄÖÜ€abcdefghij"));
+  EXPECT_EQ(typStr.AsString(), QStringLiteral("ÄÖÜ€abcdef"));
+  // The file cannot tell an empty memo from none, and an empty settings
+  // block is no settings.
+  TMemDataField settings(table, pfSettings);
+  settings.SetAsBytes(QByteArray());
+  EXPECT_TRUE(settings.IsNull());
+  table.SetValue(pfBARCODEWORDS, QString());
+  EXPECT_FALSE(table.Value(pfBARCODEWORDS).isValid());
   dpi.SetAsInteger(600);
   dpi.Clear();
   table.Post();
@@ -160,6 +167,33 @@ TEST_F(MemDataTest, RefusesValuesAndChangesTheTableCannotHold) {
   EXPECT_THROW(table.SetValue(pfFarbe, 40000), std::invalid_argument);
   EXPECT_THROW(table.SetValue(pfDPI, "viel"), std::invalid_argument);
   EXPECT_THROW(table.SetValue(pfDPI, qlonglong{1} << 40), std::invalid_argument);
+
+  // A character the file cannot hold is refused, never stored as "?".
+  table.SetValue(pfFolder, QStringLiteral("/srv/Scans"));
+  table.Post();
+  struct Case {
+    TProfileField field;
+    QString value;
+    QString named;
+  };
+  const Case cases[] = {
+      {pfFolder, QStringLiteral("/srv/Čeština"), QStringLiteral("„Č“ (U+010C)")},
+      {pfVantelTitel, QStringLiteral("Ж"), QStringLiteral("„Ж“ (U+0416)")},
+      {pfAutoFileNameVar, QStringLiteral("{Datum}\U0001F600"), QStringLiteral("„\U0001F600“ (U+1F600)")},
+      {pfBARCODEWORDS, QStringLiteral("EINS\n\u2603"), QStringLiteral("„\u2603“ (U+2603)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.toStdString());
+    const QVariant before = table.Value(c.field);
+    try {
+      table.SetValue(c.field, c.value);
+      ADD_FAILURE() << "stored";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_TRUE(QString::fromUtf8(error.what()).contains(c.named)) << error.what();
+    }
+    EXPECT_EQ(table.Value(c.field), before);
+  }
+  EXPECT_FALSE(table.Modified());
 }
 
 TEST_F(MemDataTest, DeleteFiresTheEventAndTheNextRowBecomesCurrent) {

@@ -85,7 +85,8 @@ TEST(NewProfile, NullTextsOfTheCurrentProfileAreCopiedAsEmpty) {
   ASSERT_TRUE(table.Locate(2));
   EXPECT_EQ(table.Value(pfFolder), QVariant(QString()));
   EXPECT_TRUE(table.Value(pfFolder).isValid());
-  EXPECT_TRUE(table.Value(pfSettings).isValid());
+  // An empty settings block is none: the scan must not hand one to the scanner.
+  EXPECT_FALSE(table.Value(pfSettings).isValid());
 }
 
 }  // namespace

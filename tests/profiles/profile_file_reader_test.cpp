@@ -89,10 +89,8 @@ TEST(ProfileFileReader, NullValuesOfLayoutsWithPresenceFlags) {
   for (const FixtureLayout layout : {kLayout150, kLayout187, kLayout191}) {
     const TProfileFileContents contents = ReadProfileFile(ProfileFileBuilder(layout).AllDescriptors().Record(nulls).Bytes());
     ASSERT_EQ(contents.rows.size(), 1u);
-    TProfileValues expected;
-    expected[pfSettings] = QByteArray();  // a memo of 0 bytes is empty
-    expected[pfBARCODEWORDS] = QString();
-    ExpectRow(contents.rows[0], expected);
+    // A memo of 0 bytes is none: an empty settings block would be handed to the scanner.
+    ExpectRow(contents.rows[0], TProfileValues{});
   }
 }
 

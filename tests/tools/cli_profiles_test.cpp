@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -121,7 +122,7 @@ TEST_F(CliProfilesTest, ShowsProfilesOfEveryLayoutAndWritesThemAs191) {
     const QJsonObject sparse = rows[1].toObject();
     EXPECT_EQ(sparse.value("VantelTitel"), QStringLiteral("Rechnung"));
     EXPECT_EQ(sparse.value("Folder"), QJsonValue::Null);
-    EXPECT_EQ(sparse.value("Settings"), QStringLiteral(""));
+    EXPECT_EQ(sparse.value("Settings"), QJsonValue::Null);  // an empty memo is none
     EXPECT_EQ(sparse.value("VantelColor"), numbersCanBeNull ? QJsonValue(QJsonValue::Null) : QJsonValue(0));
 
     // Keys in field order, as the file has them.
@@ -138,6 +139,17 @@ TEST_F(CliProfilesTest, ShowsProfilesOfEveryLayoutAndWritesThemAs191) {
                                      .Record(SparseProfile(numbersCanBeNull))
                                      .Bytes());
   }
+}
+
+TEST_F(CliProfilesTest, WhileAnotherProgramHoldsTheFolderOnlyReads) {
+  const QByteArray old = ProfileFileBuilder(kLayout150).AllDescriptors().Record(SparseProfile(true)).Bytes();
+  WriteProfileFile(old);
+  QLockFile window(home_.filePath("Vantel.lock"));
+  ASSERT_TRUE(window.tryLock(0));
+  const CliResult result = Run({"profiles", "--json"});
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_TRUE(result.out.contains("\"Rechnung\""));
+  EXPECT_EQ(ReadProfileFile(), old);  // not rewritten as 1.91
 }
 
 TEST_F(CliProfilesTest, UnreadableFileIsReportedAndLeftAlone) {

@@ -3,10 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -123,7 +126,7 @@ TEST_F(CliScanTest, AStackThatBreaksOffSavesItsPagesButDoesNotPassForComplete) {
   broken.write("P1\n16 4\n0 1");  // cut off
   broken.close();
   const CliResult result = Scan({"--profile", "Post"});
-  EXPECT_EQ(result.exitCode, 4) << result.err.toStdString();
+  EXPECT_EQ(result.exitCode, 5) << result.err.toStdString();
   EXPECT_TRUE(result.err.contains("Der Scan brach nach 3 Seiten ab.")) << result.err.toStdString();
   EXPECT_TRUE(QFile::exists(Out("Teil.tif")));
 }
@@ -142,6 +145,36 @@ TEST_F(CliScanTest, AFailedSaveIsAFailureNotACancel) {
   EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
   EXPECT_TRUE(result.err.contains("Meldung: Das Dokument konnte nicht gespeichert werden: ")) << result.err.toStdString();
   EXPECT_FALSE(QFile::exists(Out("Voll.tif")));
+}
+
+TEST_F(CliScanTest, WaitsBrieflyForAnotherProgramThenGivesUpWithoutWriting) {
+  WriteProfile("Post", QString::fromUtf8("Post_{Z\u00e4hler}"), false, home_.filePath("out"));
+  QLockFile window(home_.filePath("Vantel.lock"));
+  ASSERT_TRUE(window.tryLock(0));
+  const CliResult result = Scan({"--profile", "Post"});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_TRUE(result.err.contains(QString::fromUtf8("Quorvane wird bereits mit dem Datenordner"))) << result.err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out("Post_000.tif")));
+  window.unlock();
+  EXPECT_EQ(FileCount(), 0);
+}
+
+TEST_F(CliScanTest, LockOfAProcessThatDiedDoesNotBlock) {
+  WriteProfile("Post", QString::fromUtf8("Post_{Z\u00e4hler}"), false, home_.filePath("out"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Takes the lock and dies holding it.
+    QLockFile lock(home_.filePath("Vantel.lock"));
+    _exit(lock.tryLock(0) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(QFile::exists(home_.filePath("Vantel.lock")));
+  const CliResult result = Scan({"--profile", "Post"});
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_EQ(FileCount(), 1);
 }
 
 }  // namespace

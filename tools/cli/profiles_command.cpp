@@ -2,6 +2,7 @@
 #include <QTextStream>
 
 #include "commands.h"
+#include "profiles/data_folder_lock.h"
 #include "profiles/data_module.h"
 #include "profiles/profile_file_error.h"
 
@@ -77,8 +78,16 @@ int RunProfilesCommand(const QStringList& args) {
     return kUsageError;
   }
   TDM dm;
+  // Only reading: while another program holds the data folder, the file is
+  // shown as it is and left to that program.
+  TDataFolderLock lock;
+  const bool writable = lock.TryLock(0);
   try {
-    dm.DataModuleCreate();
+    if (writable) {
+      dm.DataModuleCreate();
+    } else {
+      dm.OpenReadOnly();
+    }
   } catch (const TProfileReadError& error) {
     err << "quorvane-cli: Die Profildatei ist nicht lesbar: " << QString::fromUtf8(error.what()) << "\n";
     return kUnreadableProfiles;

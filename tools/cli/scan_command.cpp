@@ -6,6 +6,7 @@
 
 #include "shell/client_routines.h"
 #include "commands.h"
+#include "profiles/data_folder_lock.h"
 #include "profiles/data_module.h"
 #include "profiles/profile_file_error.h"
 #include "scan/acquisition/acquisition_source.h"
@@ -23,8 +24,11 @@ constexpr int kSaved = 0;
 constexpr int kFailed = 1;
 constexpr int kUnreadableProfiles = 2;
 constexpr int kCancelled = 3;
-constexpr int kIncompleteStack = 4;
+constexpr int kProfilesInUse = 4;
+constexpr int kIncompleteStack = 5;
 constexpr int kUsageError = 64;
+// Long enough for a window that is just closing, short enough for a script.
+constexpr int kLockWaitMs = 3000;
 
 struct TScanArguments {
   QString profile;
@@ -117,7 +121,14 @@ int RunScanCommand(const QStringList& args) {
     err << "Aufruf: quorvane-cli scan --profile TITEL [--source folder:ORDNER|GER\u00c4T] [--name NAME] [--knr NUMMER] [--cancel]\n";
     return kUsageError;
   }
+  // The job advances the counter: no other program may write the file meanwhile.
+  TDataFolderLock lock;
+  if (!lock.TryLock(kLockWaitMs)) {
+    err << "quorvane-cli: " << lock.FailureText() << Qt::endl;
+    return kProfilesInUse;
+  }
   TDM dm;
+  dm.OnSaveError = [&err](const QString& text) { err << text << Qt::endl; };
   try {
     dm.DataModuleCreate();
   } catch (const TProfileFileError& error) {

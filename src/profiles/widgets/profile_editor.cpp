@@ -19,7 +19,9 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <limits>
 
 #include "shell/widgets/message_boxes.h"
@@ -29,6 +31,7 @@
 #include "profiles/widgets/paper_size_box.h"
 #include "profiles/widgets/pattern_edit.h"
 #include "profiles/widgets/windows_color.h"
+#include "profiles/windows1252.h"
 
 namespace quorvane {
 namespace {
@@ -190,30 +193,21 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   }
   connect(stapelCheckbox_, &QCheckBox::toggled, this, &TProfileEditor::StapelCheckboxPropertiesChange);
 
-  struct TSpinRow {
-    const char* name;
-    const char* label;
-    TProfileField field;
-    int labelLeft;
-    int top;
-    int minimum;
-    int maximum;
-    int step;
-  };
   constexpr int kNoLimit = std::numeric_limits<int>::max();
-  const TSpinRow spins[] = {
-      {"DPISpinEdit", "DPI", pfDPI, 191, 313, 70, 400, 10},
-      {"PreviewSizeSpinEdit", "Thumb", pfPreviewSize, 176, 340, 60, 600, 20},
-      {"FileCount", "Zähler", pfFileCount, 175, 367, -kNoLimit - 1, kNoLimit, 1},
-      {"RBPToleranzSpinEdit", "Toleranz", pfRBPToleranz, 164, 438, 1, 100, 1},
+  // The thumbnail size is used within its limits; the other values as stored.
+  const TSpinLimits spins[] = {
+      {"DPISpinEdit", "DPI", pfDPI, 191, 313, 70, 400, 10, true},
+      {"PreviewSizeSpinEdit", "Thumb", pfPreviewSize, 176, 340, 60, 600, 20, false},
+      {"FileCount", "Zähler", pfFileCount, 175, 367, -kNoLimit - 1, kNoLimit, 1, true},
+      {"RBPToleranzSpinEdit", "Toleranz", pfRBPToleranz, 164, 438, 1, 100, 1, true},
   };
-  for (const TSpinRow& row : spins) {
+  for (const TSpinLimits& row : spins) {
     PlaceLabel(box, QString::fromUtf8(row.label), row.labelLeft, row.top + 2);
     auto* spin = Place(new QSpinBox(box), 218, row.top, row.field == pfFileCount ? 80 : 79);
     spin->setObjectName(QString::fromLatin1(row.name));
     spin->setRange(row.minimum, row.maximum);
     spin->setSingleStep(row.step);
-    BindSpin(spin, row.field);
+    BindSpin(spin, row);
   }
 
   PlaceLabel(box, QStringLiteral("Papiergröße"), 150, 466);
@@ -245,7 +239,21 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   barcodeWords_->setObjectName(QStringLiteral("BarcodeWordsMemo"));
   wordsLayout->addWidget(barcodeWords_);
   connect(barcodeWords_, &QPlainTextEdit::textChanged, this, [this] {
-    if (!loading_) model_.SetFieldValue(pfBARCODEWORDS, barcodeWords_->toPlainText());
+    if (loading_) return;
+    const QString text = barcodeWords_->toPlainText();
+    if (!RefuseUnstorable(text, [this, text] {
+          const int cursor = barcodeWords_->textCursor().position();
+          const QString stored = model_.FieldValue(pfBARCODEWORDS).toString();
+          loading_ = true;
+          barcodeWords_->setPlainText(stored);
+          loading_ = false;
+          QTextCursor restored = barcodeWords_->textCursor();
+          restored.setPosition(std::clamp<int>(cursor - static_cast<int>(text.size() - stored.size()), 0,
+                                               static_cast<int>(stored.size())));
+          barcodeWords_->setTextCursor(restored);
+        })) {
+      model_.SetFieldValue(pfBARCODEWORDS, text);
+    }
   });
   rowControls_.push_back(wordsBox);
   loaders_.push_back([this] { barcodeWords_->setPlainText(model_.FieldValue(pfBARCODEWORDS).toString()); });
@@ -267,7 +275,15 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
 
 void TProfileEditor::BindText(QLineEdit* edit, TProfileField field) {
   edit->setMaxLength(kProfileFields[field].size);
-  connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { model_.SetFieldValue(field, text); });
+  connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString& text) {
+    const bool refused = RefuseUnstorable(text, [this, edit, field, text] {
+      const int cursor = edit->cursorPosition();
+      const QString stored = model_.FieldValue(field).toString();
+      edit->setText(stored);
+      edit->setCursorPosition(cursor - static_cast<int>(text.size() - stored.size()));
+    });
+    if (!refused) model_.SetFieldValue(field, text);
+  });
   rowControls_.push_back(edit);
   loaders_.push_back([this, edit, field] { edit->setText(model_.FieldValue(field).toString()); });
 }
@@ -278,12 +294,29 @@ void TProfileEditor::BindCheck(QCheckBox* check, TProfileField field) {
   loaders_.push_back([this, check, field] { check->setChecked(model_.FieldValue(field).toBool()); });
 }
 
-void TProfileEditor::BindSpin(QSpinBox* spin, TProfileField field) {
+void TProfileEditor::BindSpin(QSpinBox* spin, const TSpinLimits& limits) {
+  const TProfileField field = limits.field;
   connect(spin, &QSpinBox::valueChanged, this, [this, field](int value) {
     if (!loading_) model_.SetFieldValue(field, value);
   });
   rowControls_.push_back(spin);
-  loaders_.push_back([this, spin, field] { spin->setValue(model_.FieldValue(field).toInt()); });
+  loaders_.push_back([this, spin, limits] {
+    // Null reads as 0, as the job reads it; a value the job takes as stored
+    // widens the limits rather than being shown as the nearest one.
+    const int value = model_.FieldValue(limits.field).toInt();
+    if (limits.showStored) {
+      spin->setRange(std::min(limits.minimum, value), std::max(limits.maximum, value));
+    }
+    spin->setValue(value);
+  });
+}
+
+bool TProfileEditor::RefuseUnstorable(const QString& text, const std::function<void()>& restore) {
+  const QString character = FirstCharacterOutsideWindows1252(text);
+  if (character.isEmpty()) return false;
+  restore();
+  ShowMessageBox(this, NotStorableCharacterMessage(character));
+  return true;
 }
 
 void TProfileEditor::BindCombo(QComboBox* combo, TProfileField field) {
@@ -340,6 +373,7 @@ void TProfileEditor::DBFolderEditPropertiesButtonClick() {
                                                            QFileDialog::ShowDirsOnly);
   if (chosen.isEmpty()) return;
   lastBrowsedFolder_ = chosen;
+  if (RefuseUnstorable(chosen, [] {})) return;
   model_.SetFieldValue(pfFolder, chosen);
   folderEdit_->setText(model_.FieldValue(pfFolder).toString());
 }

@@ -65,7 +65,22 @@ class TProfileEditor : public QWidget {
   void BuildControls(QGroupBox* box);
   void BindText(QLineEdit* edit, TProfileField field);
   void BindCheck(QCheckBox* check, TProfileField field);
-  void BindSpin(QSpinBox* spin, TProfileField field);
+  struct TSpinLimits {
+    const char* name;
+    const char* label;
+    TProfileField field;
+    int labelLeft;
+    int top;
+    int minimum;
+    int maximum;
+    int step;
+    bool showStored;  // a stored value outside the limits is shown as it is
+  };
+  void BindSpin(QSpinBox* spin, const TSpinLimits& limits);
+  // A text with a character the profile cannot store is refused: `restore`
+  // puts the stored value back into the control, then the user is told which
+  // character it was. False when the text can be stored.
+  bool RefuseUnstorable(const QString& text, const std::function<void()>& restore);
   void BindCombo(QComboBox* combo, TProfileField field);
   // Shows the current row in every editor and the grid.
   void LoadCurrentRow();

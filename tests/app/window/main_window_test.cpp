@@ -13,6 +13,10 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "shell/client_routines.h"
 #include "shell/log.h"
 #include "app/main_window.h"
@@ -188,6 +192,42 @@ TEST_F(MainWindowTest, CloseFromTheEditorPostsTheEditAndStoresTheScannerChoice) 
   EXPECT_TRUE(Log().contains(QStringLiteral("] Modified - Akten\n")));
   EXPECT_EQ(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\Scanner"), QStringLiteral("LastScanner")),
             window_->ProfileEditor().ScannerComboBox()->currentText());
+}
+
+TEST_F(MainWindowTest, SessionSaveWritesThePendingEditAndKeepsTheWindowOpen) {
+  Start({{QStringLiteral("Akten"), QVariant()}});
+  QTest::mouseClick(&window_->SettingsTile(), Qt::LeftButton);
+  auto* pattern = window_->ProfileEditor().findChild<QLineEdit*>(QStringLiteral("AutoFileNameVarEdit"));
+  QTest::keyClicks(pattern, QStringLiteral("Brief"));
+  window_->CommitData();
+  EXPECT_TRUE(window_->isVisible());
+  TDM stored;
+  stored.OpenReadOnly();
+  EXPECT_EQ(stored.MemData.Value(pfAutoFileNameVar).toString(), QStringLiteral("Brief"));
+  EXPECT_EQ(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\Scanner"), QStringLiteral("LastScanner")),
+            window_->ProfileEditor().ScannerComboBox()->currentText());
+  EXPECT_FALSE(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\FormStore\\MainFm"), QStringLiteral("Left")).isEmpty());
+}
+
+TEST_F(MainWindowTest, ProfileFileThatCannotBeWrittenAfterAChangeIsShown) {
+  Start({{QStringLiteral("Akten"), QVariant()}});
+  QString shown;
+  {
+    // Files above 600 bytes cannot be written, as on a full disk.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 600;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    AnswerNextBox(QStringLiteral("OK"), &shown);
+    window_->acAddVantelButtonExecute();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Die Profile konnten nicht gespeichert werden: ") + dm_->ProfileFileName()))
+      << shown.toStdString();
+  EXPECT_EQ(TileTexts().size(), 2) << "the program goes on with the profile in memory";
 }
 
 TEST_F(MainWindowTest, SettingsOfTheChosenScannerGoIntoTheProfile) {

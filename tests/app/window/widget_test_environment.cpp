@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -50,10 +51,11 @@ class WidgetTestEnvironment : public ::testing::Environment {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetTestEnvironment);
 
-void ClickWhenShown(const QString& buttonText, const QElapsedTimer& since) {
+void ClickWhenShown(const QString& buttonText, const QElapsedTimer& since, QString* shownText) {
   if (QWidget* box = QApplication::activeModalWidget()) {
     for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
       if (button->text() == buttonText) {
+        if (auto* message = qobject_cast<QMessageBox*>(box); message && shownText) *shownText = message->text();
         button->click();
         return;
       }
@@ -64,17 +66,17 @@ void ClickWhenShown(const QString& buttonText, const QElapsedTimer& since) {
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
     return;
   }
-  QTimer::singleShot(20, [buttonText, since] { ClickWhenShown(buttonText, since); });
+  QTimer::singleShot(20, [buttonText, since, shownText] { ClickWhenShown(buttonText, since, shownText); });
 }
 
 }  // namespace
 
 QString WidgetTestRoot() { return root->path(); }
 
-void AnswerNextBox(const QString& buttonText) {
+void AnswerNextBox(const QString& buttonText, QString* shownText) {
   QElapsedTimer since;
   since.start();
-  QTimer::singleShot(20, [buttonText, since] { ClickWhenShown(buttonText, since); });
+  QTimer::singleShot(20, [buttonText, since, shownText] { ClickWhenShown(buttonText, since, shownText); });
 }
 
 }  // namespace quorvane::testing

@@ -9,7 +9,8 @@ namespace quorvane::testing {
 QString WidgetTestRoot();
 
 // Answers the next modal box or dialog that opens: clicks its button with
-// `buttonText` ("Ja", "Nein", "OK"), waiting for it up to a few seconds.
-void AnswerNextBox(const QString& buttonText);
+// `buttonText` ("Ja", "Nein", "OK"), waiting for it up to a few seconds. The
+// text of a message box goes to `shownText` when given.
+void AnswerNextBox(const QString& buttonText, QString* shownText = nullptr);
 
 }  // namespace quorvane::testing

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +178,68 @@ TEST_F(ProfileEditorTest, WithoutProfilesOnlyTheAddButtonWorks) {
   EXPECT_FALSE(Control<QLineEdit>("VantelDBText")->isEnabled());
   EXPECT_FALSE(Control<QPushButton>("cxButton3")->isEnabled());
   EXPECT_TRUE(Control<QPushButton>("AddVantelButton")->isEnabled());
+}
+
+// Key presses that carry any character, as a keyboard layout delivers them.
+void Type(QWidget* control, const QString& text) {
+  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+TEST_F(ProfileEditorTest, CharacterTheProfileCannotStoreIsRefusedWhereItIsTyped) {
+  TProfileValues stored = Profile(QStringLiteral("Akten"));
+  stored[pfFolder] = QStringLiteral("/srv/Ablage");
+  stored[pfAutoFileNameVar] = QStringLiteral("Brief");
+  stored[pfBARCODEWORDS] = QStringLiteral("TRENN");
+  stored[pfStapel] = true;
+  Start({stored});
+  struct Case {
+    const char* control;
+    TProfileField field;
+  };
+  for (const Case& c : {Case{"VantelDBText", pfVantelTitel}, Case{"DBFolderEdit", pfFolder},
+                        Case{"AutoFileNameVarEdit", pfAutoFileNameVar}, Case{"BarcodeWordsMemo", pfBARCODEWORDS}}) {
+    SCOPED_TRACE(c.control);
+    auto* control = Control<QWidget>(c.control);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_End, Qt::ControlModifier);
+    QString shown;
+    AnswerNextBox(QStringLiteral("OK"), &shown);
+    Type(control, QStringLiteral("\u010C"));
+    EXPECT_EQ(shown, QStringLiteral("Das Zeichen \u201E\u010C\u201C (U+010C) kann in einem Profil nicht gespeichert werden."));
+    EXPECT_EQ(table_.Value(c.field), stored[c.field]);
+    const QString text = c.field == pfBARCODEWORDS ? Control<QPlainTextEdit>(c.control)->toPlainText()
+                                                   : Control<QLineEdit>(c.control)->text();
+    EXPECT_EQ(text, stored[c.field].toString());
+    // What the code page holds is taken as typed.
+    Type(control, QStringLiteral("\u00C4\u20AC"));
+    EXPECT_EQ(table_.Value(c.field).toString(), stored[c.field].toString() + QStringLiteral("\u00C4\u20AC"));
+  }
+}
+
+TEST_F(ProfileEditorTest, ShowsWhatTheJobUsesAndShowingChangesNothing) {
+  TProfileValues outside = Profile(QStringLiteral("A"));
+  outside[pfID] = 1;
+  outside[pfDPI] = 600;  // the job asks the scanner for 600
+  outside[pfBARCODEWORDS] = QStringLiteral("EINS\r\nZWEI");
+  TProfileValues inside = Profile(QStringLiteral("B"));
+  inside[pfID] = 2;
+  inside[pfDPI] = 200;
+  inside[pfRBPToleranz] = 5;
+  Start({outside, inside});
+  auto* dpi = Control<QSpinBox>("DPISpinEdit");
+  auto* tolerance = Control<QSpinBox>("RBPToleranzSpinEdit");
+  EXPECT_EQ(dpi->value(), 600);
+  EXPECT_EQ(tolerance->value(), 0) << "a null tolerance is 0 to the job";
+  QApplication::processEvents();
+  EXPECT_FALSE(table_.Modified());
+
+  model_->MakeCurrent(1);
+  EXPECT_EQ(dpi->value(), 200);
+  EXPECT_EQ(tolerance->value(), 5);
+  EXPECT_EQ(dpi->maximum(), 400);
+  model_->MakeCurrent(0);
+  QApplication::processEvents();
+  EXPECT_EQ(table_.Rows(), (std::vector<TProfileValues>{outside, inside}));
 }
 
 }  // namespace
