@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "profiles/data_module.h"
 
 namespace quorvane {
@@ -103,6 +105,32 @@ TEST_F(CliScanTest, ExitStatusTellsHowTheJobEnded) {
   const CliResult missing = Scan({"--profile", "Weg", "--name", "Neu"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.contains(QString::fromUtf8("Meldung: Das Verzeichnis existiret nicht")));
+}
+
+// Every file of the folder is read or named: a damaged file, one we may not
+// read and a pipe are reported, the files around them still arrive.
+TEST_F(CliScanTest, UnreadableFilesAreNamedAndTheOthersScanned) {
+  WriteProfile("Post", "Brief", false, home_.filePath("out"));
+  QFile broken(home_.filePath("stack/page3.png"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not an image");
+  broken.close();
+  WriteSheet("page4.pbm");
+  ASSERT_TRUE(QFile::setPermissions(home_.filePath("stack/page4.pbm"), QFileDevice::Permissions()));
+  const bool lockedOut = !QFile(home_.filePath("stack/page4.pbm")).open(QIODevice::ReadOnly);  // not so for root
+  ASSERT_EQ(mkfifo(QFile::encodeName(home_.filePath("stack/page5.pbm")).constData(), 0600), 0);
+
+  const CliResult result = Scan({"--profile", "Post"});
+  const auto named = [&](const char* name) {
+    return result.err.contains("Die Bilddatei \"" + home_.filePath(QString("stack/") + name) + "\" kann nicht gelesen werden");
+  };
+  EXPECT_TRUE(named("page3.png")) << result.err.toStdString();
+  EXPECT_EQ(named("page4.pbm"), lockedOut) << result.err.toStdString();
+  EXPECT_TRUE(named("page5.pbm")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(QString("Meldung: Scan Fehler: %1 von 6 Bilddateien nicht gelesen").arg(lockedOut ? 3 : 2)))
+      << result.err.toStdString();
+  EXPECT_TRUE(result.out.contains(QString("Page: %1").arg(lockedOut ? 3 : 4))) << result.out.toStdString();
+  EXPECT_TRUE(QFile::exists(Out("Brief.tif")));
 }
 
 }  // namespace
