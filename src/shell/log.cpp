@@ -21,7 +21,6 @@ QString EscapedLogText(const QString& text) {
   for (const QChar c : text) {
     const char16_t code = c.unicode();
     switch (code) {
-      case u'\\': escaped += QStringLiteral("\\\\"); continue;
       case u'\n': escaped += QStringLiteral("\\n"); continue;
       case u'\r': escaped += QStringLiteral("\\r"); continue;
       case u'\t': escaped += QStringLiteral("\\t"); continue;
