@@ -24,7 +24,12 @@ void WhitenPadding(std::uint8_t* row, int width) {
 }  // namespace
 
 TPageRows::TPageRows(int width, int height, TColourMode mode) : mode_(mode) {
-  page_.Bitmap = TPageBitmap(width, height, mode == TColourMode::BlackWhite ? pf1Bit : pf24RGB);
+  // Every row is written once below; a white page first would be a second pass.
+  page_.Bitmap = TPageBitmap(width, height, mode == TColourMode::BlackWhite ? pf1Bit : pf24RGB, TPageBitmap::TUnfilled{});
+  const std::size_t used = page_.Bitmap.UsedRowBytes();
+  const std::size_t padding = page_.Bitmap.RowStride() - used;
+  if (padding > 0)
+    for (int y = 0; y < height; ++y) std::memset(page_.Bitmap.Row(y) + used, 0xFF, padding);
   page_.Params.BitsPerSample = mode == TColourMode::BlackWhite ? 1 : 8;
   page_.Params.SamplesPerPixel = mode == TColourMode::Colour ? 3 : 1;
 }
