@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -16,6 +17,9 @@ namespace quorvane {
 namespace {
 
 constexpr int kTransferTimeoutMs = 15000;
+// Qt takes header lines without limit and without counting them as progress;
+// a server whose headers do not end in this time is no update server.
+constexpr int kHeaderTimeoutMs = 5000;
 
 struct TReplyDeleter {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
@@ -52,21 +56,35 @@ bool TUpdateCheck::FetchUpdateFile(const QString& localFile) {
   request.setTransferTimeout(kTransferTimeoutMs);
 
   const std::unique_ptr<QNetworkReply, TReplyDeleter> reply(httpClient_->get(request));
+  // The network thread holds no more than this for us, so a server that sends
+  // without end (chunked or not) fills nothing while the window waits.
+  reply->setReadBufferSize(kUpdateResponseLimit + 1);
   QByteArray body;
-  bool oversized = false;
+  bool refused = false;
+  const auto refuse = [&] {
+    if (refused) return;
+    refused = true;
+    reply->abort();
+  };
   connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
-    body += reply->readAll();
-    if (body.size() > kUpdateResponseLimit && !oversized) {
-      oversized = true;
-      reply->abort();
-    }
+    body += reply->read(kUpdateResponseLimit + 1 - body.size());
+    if (body.size() > kUpdateResponseLimit) refuse();
   });
+  // Every byte that arrives counts, whatever the transfer encoding.
+  connect(reply.get(), &QNetworkReply::downloadProgress, this, [&](qint64 received, qint64 total) {
+    if (received > kUpdateResponseLimit || total > kUpdateResponseLimit) refuse();
+  });
+  QTimer headerDeadline;
+  headerDeadline.setSingleShot(true);
+  connect(&headerDeadline, &QTimer::timeout, this, refuse);
+  connect(reply.get(), &QNetworkReply::metaDataChanged, &headerDeadline, &QTimer::stop);
+  headerDeadline.start(kHeaderTimeoutMs);
   // The window goes on while the server answers.
   pending_ = reply.get();
   while (!reply->isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   pending_ = nullptr;
   reply->disconnect(this);
-  if (oversized || reply->error() != QNetworkReply::NoError) return false;
+  if (refused || reply->error() != QNetworkReply::NoError) return false;
   body += reply->readAll();
   if (body.size() > kUpdateResponseLimit) return false;
 

@@ -10,12 +10,14 @@ namespace quorvane {
 
 // The build this program is.
 inline constexpr int kRunningBuild = 37000;
-// The most of a response the check keeps; a longer one is no update file.
+// The most of a response body the check takes, counted as it arrives (chunked
+// or not); a longer one is no update file.
 inline constexpr qint64 kUpdateResponseLimit = 65536;
 
 // Once per start the window asks the update server whether a newer build
 // exists. The check is silent: every failure (no server configured, no
-// connection, an error status, an oversized or unreadable answer) ends it and
+// connection, an error status, an oversized or unreadable answer, headers
+// that do not end) ends it and
 // leaves NewUpdateExist as it was. While it waits, pending events run, so the
 // window stays usable.
 class TUpdateCheck : public QObject {

@@ -12,8 +12,7 @@ quint32 BigEndian(const QByteArray& bytes, qsizetype at, int size) {
   return value;
 }
 
-quint32 Endian(const QByteArray& bytes, qsizetype at, int size, bool little) {
-  if (!little) return BigEndian(bytes, at, size);
+quint32 LittleEndian(const QByteArray& bytes, qsizetype at, int size) {
   quint32 value = 0;
   for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<quint8>(bytes.at(at + i));
   return value;
@@ -52,30 +51,10 @@ bool JpegRecords(QFile& file) {
   }
 }
 
-// An XResolution entry in the first directory, with a unit other than "none".
-bool TiffRecords(QFile& file) {
-  const QByteArray header = file.read(8);
-  if (header.size() != 8 || (header.left(2) != "II" && header.left(2) != "MM")) return false;
-  const bool little = header.startsWith("II");
-  if (!file.seek(Endian(header, 4, 4, little))) return false;
-  const QByteArray countBytes = file.read(2);
-  if (countBytes.size() != 2) return false;
-  const quint32 count = Endian(countBytes, 0, 2, little);
-  const QByteArray entries = file.read(12 * static_cast<qint64>(count));
-  bool resolution = false;
-  quint32 unit = 2;
-  for (qsizetype at = 0; at + 12 <= entries.size(); at += 12) {
-    const quint32 tag = Endian(entries, at, 2, little);
-    if (tag == 282) resolution = true;
-    if (tag == 296) unit = Endian(entries, at + 8, 2, little);
-  }
-  return resolution && unit != 1;
-}
-
 // The header's horizontal pixels per metre, 0 for none.
 bool BmpRecords(QFile& file) {
   const QByteArray header = file.read(42);
-  return header.size() == 42 && header.startsWith("BM") && Endian(header, 38, 4, true) != 0;
+  return header.size() == 42 && header.startsWith("BM") && LittleEndian(header, 38, 4) != 0;
 }
 
 }  // namespace
@@ -85,7 +64,6 @@ bool FileRecordsResolution(const QString& path, const QByteArray& format) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   if (format == "png") return PngRecords(file);
   if (format == "jpeg" || format == "jpg") return JpegRecords(file);
-  if (format == "tiff" || format == "tif") return TiffRecords(file);
   if (format == "bmp") return BmpRecords(file);
   return false;
 }

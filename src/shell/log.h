@@ -14,7 +14,10 @@ QString LogFileName();
 // caller: losing a log line must not lose a scan.
 void WriteLogMsg(const QString& text);
 
-// The line WriteLogMsg writes at `now`, without the line break.
+// The line WriteLogMsg writes at `now`, without the line break. The text comes
+// from outside too (barcodes, file names, device texts), so it cannot start a
+// line of its own: control characters and line separators are written as
+// escapes (\n, \r, \t, \x00, \u2028).
 QString FormatLogLine(const QDateTime& now, const QString& text);
 
 }  // namespace quorvane

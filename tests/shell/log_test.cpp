@@ -68,14 +68,36 @@ TEST_F(WriteLogMsgTest, FirstCallCreatesTheLogWithOneLine) {
 TEST_F(WriteLogMsgTest, LinesAreAppendedInCallOrderAsUtf8) {
   WriteLogMsg(QStringLiteral("Found Code 4711 on Page 1"));
   WriteLogMsg(QStringLiteral("Möchten Sie die Scanner Einstellungen übernehmen?"));
-  WriteLogMsg(QStringLiteral("two\nlines"));
   const QList<QByteArray> lines = LogBytes().split('\n');
-  ASSERT_EQ(lines.size(), 5);
+  ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(lines[0].endsWith("] Found Code 4711 on Page 1"));
   EXPECT_TRUE(lines[1].endsWith("] M\xC3\xB6" "chten Sie die Scanner Einstellungen \xC3\xBC" "bernehmen?"));
-  EXPECT_TRUE(lines[2].endsWith("] two"));
-  EXPECT_EQ(lines[3], "lines");
-  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[2], "");
+}
+
+// A barcode or file name cannot forge a log line: every outside text stays on
+// its own line, with control characters shown as escapes.
+TEST_F(WriteLogMsgTest, ControlCharactersAreEscapedOnOneLine) {
+  using namespace std::literals;
+  struct Case {
+    QString text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {QStringLiteral("two\nlines"), "two\\nlines"},
+      {QStringLiteral("Code\r\n[01.01.2026 00:00:00] Save Error"), "Code\\r\\n[01.01.2026 00:00:00] Save Error"},
+      {QStringView(u"nul\0bell\abs\bdel\x7f" "esc\x1b[2J"sv).toString(), "nul\\x00bell\\x07bs\\x08del\\x7f" "esc\\x1b[2J"},
+      {QString::fromUtf16(u"tab\tnel\u0085ls\u2028ps\u2029"), "tab\\tnel\\u0085ls\\u2028ps\\u2029"},
+      {QStringLiteral("RE\\2020"), "RE\\2020"},  // a backslash stays as it is
+      {QString::fromUtf16(u"Gr\u00fc\u00dfe \u20ac"), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(QFile::remove(Home() + QStringLiteral("/Vantel.log")) || LogBytes().isEmpty());
+    WriteLogMsg(c.text);
+    const QByteArray log = LogBytes();
+    EXPECT_EQ(log.count('\n'), 1) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QByteArray("] ") + c.written + '\n')) << log.toStdString();
+  }
 }
 
 TEST_F(WriteLogMsgTest, ExistingLogIsNeverTruncated) {

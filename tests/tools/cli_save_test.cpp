@@ -115,6 +115,43 @@ TEST_F(CliSaveTest, RawWritesTheBackupCopyToTheTargetExactly) {
   EXPECT_EQ(pages[1].compression, 1);
 }
 
+// The program's own backup copy (an uncompressed multi-page TIFF) fed back
+// gives every page, in order, with the same pixels.
+TEST_F(CliSaveTest, BackupCopyFedBackGivesEveryPage) {
+  ASSERT_EQ(Save({"--raw", "-o", Path("backup.tiff"), "sheet.pbm", "photo.ppm", "sheet.pbm"}).exitCode, 0);
+  const CliResult result = Save({"--tiff", "--dpi", "200", "-o", Path("Wieder.pdf"), "backup.tiff"});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  const auto original = testing::DecodeFileWithLibtiff(Path("backup.tiff").toStdString());
+  const auto again = testing::DecodeFileWithLibtiff(Path("Wieder.tif").toStdString());
+  ASSERT_EQ(again.size(), 3u);
+  // 1-bit rows with 1 = white, whichever sense the file states.
+  const auto pixels = [](const testing::TDecodedPage& page) {
+    auto rows = page.rows;
+    if (page.bitsPerSample == 1 && page.photometric == 0)
+      for (auto& row : rows)
+        for (auto& byte : row) byte = static_cast<std::uint8_t>(~byte);
+    return rows;
+  };
+  const int compressions[] = {4, 5, 4};  // Group 4 for black and white, LZW for colour
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    EXPECT_EQ(again[i].compression, compressions[i]) << i;
+    EXPECT_EQ(again[i].samplesPerPixel, original[i].samplesPerPixel) << i;
+    EXPECT_EQ(pixels(again[i]), pixels(original[i])) << i;
+  }
+}
+
+// A file that cannot be read is named; the others still make the document,
+// and the exit status and the last line say that pages are missing.
+TEST_F(CliSaveTest, UnreadableFileIsNamedAndTheRestIsSaved) {
+  Write("broken.png", "not an image");
+  const CliResult result = Save({"--tiff", "-o", Path("Teil.pdf"), "sheet.pbm", "broken.png", "photo.ppm"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.err.contains(QString::fromUtf8("Fehler: Die Bilddatei \"broken.png\" kann nicht gelesen werden: ")))
+      << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("Fehler: 1 von 3 Bilddateien nicht gelesen, 2 Seiten gelesen")) << result.err.toStdString();
+  EXPECT_EQ(testing::DecodeFileWithLibtiff(Path("Teil.tif").toStdString()).size(), 2u);
+}
+
 TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
   struct Case {
     QStringList args;

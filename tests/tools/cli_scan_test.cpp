@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,7 +128,7 @@ TEST_F(CliScanTest, AStackThatBreaksOffSavesItsPagesButDoesNotPassForComplete) {
   broken.close();
   const CliResult result = Scan({"--profile", "Post"});
   EXPECT_EQ(result.exitCode, 5) << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains("Der Scan brach nach 3 Seiten ab.")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("Der Stapel ist nicht vollst\u00e4ndig: 3 Seiten gelesen.")) << result.err.toStdString();
   EXPECT_TRUE(QFile::exists(Out("Teil.tif")));
 }
 
@@ -175,6 +176,33 @@ TEST_F(CliScanTest, LockOfAProcessThatDiedDoesNotBlock) {
   const CliResult result = Scan({"--profile", "Post"});
   EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_EQ(FileCount(), 1);
+}
+
+// Every file of the folder is read or named: a damaged file, one we may not
+// read and a pipe are reported, the files around them still arrive.
+TEST_F(CliScanTest, UnreadableFilesAreNamedAndTheOthersScanned) {
+  WriteProfile("Post", "Brief", false, home_.filePath("out"));
+  QFile broken(home_.filePath("stack/page3.png"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not an image");
+  broken.close();
+  WriteSheet("page4.pbm");
+  ASSERT_TRUE(QFile::setPermissions(home_.filePath("stack/page4.pbm"), QFileDevice::Permissions()));
+  const bool lockedOut = !QFile(home_.filePath("stack/page4.pbm")).open(QIODevice::ReadOnly);  // not so for root
+  ASSERT_EQ(mkfifo(QFile::encodeName(home_.filePath("stack/page5.pbm")).constData(), 0600), 0);
+
+  const CliResult result = Scan({"--profile", "Post"});
+  const auto named = [&](const char* name) {
+    return result.err.contains("Die Bilddatei \"" + home_.filePath(QString("stack/") + name) + "\" kann nicht gelesen werden");
+  };
+  EXPECT_TRUE(named("page3.png")) << result.err.toStdString();
+  EXPECT_EQ(named("page4.pbm"), lockedOut) << result.err.toStdString();
+  EXPECT_TRUE(named("page5.pbm")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(QString("Meldung: Scan Fehler: %1 von 6 Bilddateien nicht gelesen").arg(lockedOut ? 3 : 2)))
+      << result.err.toStdString();
+  EXPECT_TRUE(result.out.contains(QString("Page: %1").arg(lockedOut ? 3 : 4))) << result.out.toStdString();
+  EXPECT_TRUE(QFile::exists(Out("Brief.tif")));
+  EXPECT_EQ(result.exitCode, 5) << "saved, but not the whole stack";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// quorvane-cli save: image files as a page list, saved as one document the
-// way a scan job saves it.
+// quorvane-cli save: image files (every page of each) as a page list, saved
+// as one document the way a scan job saves it.
 #include <QTextStream>
 
 #include <optional>
@@ -88,21 +88,36 @@ int RunSaveCommand(const QStringList& args) {
     return kUsageError;
   }
 
+  // A file that cannot be read is named and the others are still read, so
+  // the document holds every page there is; the exit status says it is short.
   TPageList pages;
-  try {
-    for (const QString& image : parsed.images) {
-      TPage page = ReadImageFile(image, parsed.mode);
-      if (parsed.dpi) page.Params.DpiX = page.Params.DpiY = *parsed.dpi;
-      pages.AddPage(std::move(page));
+  QStringList unread;
+  for (const QString& image : parsed.images) {
+    try {
+      ReadImageFile(image, parsed.mode, [&](TPage&& page) {
+        if (parsed.dpi) page.Params.DpiX = page.Params.DpiY = *parsed.dpi;
+        pages.AddPage(std::move(page));
+      });
+    } catch (const std::exception& error) {
+      unread << QString::fromStdString(error.what());
+      err << "Fehler: " << unread.last() << Qt::endl;
     }
-    if (parsed.raw) {
-      WriteBackupTiff(pages, parsed.target);
-      out << parsed.target << Qt::endl;
-      return kSaved;
-    }
-  } catch (const std::exception& error) {
-    err << "Fehler: " << QString::fromLocal8Bit(error.what()) << Qt::endl;
+  }
+  const auto reportShort = [&] {
+    err << "Fehler: " << unread.size() << " von " << parsed.images.size() << " Bilddateien nicht gelesen, "
+        << pages.PageCount() << " Seiten gelesen" << Qt::endl;
     return kFailed;
+  };
+  if (pages.PageCount() == 0) return reportShort();
+  if (parsed.raw) {
+    try {
+      WriteBackupTiff(pages, parsed.target);
+    } catch (const std::exception& error) {
+      err << "Fehler: " << QString::fromStdString(error.what()) << Qt::endl;
+      return kFailed;
+    }
+    out << parsed.target << Qt::endl;
+    return unread.isEmpty() ? kSaved : reportShort();
   }
 
   const TSaveResult result = SaveAllPages(pages, parsed.target, TSaveOptions{parsed.tiff, parsed.outputSize});
@@ -111,7 +126,7 @@ int RunSaveCommand(const QStringList& args) {
     return kFailed;
   }
   out << result.Path << Qt::endl;
-  return kSaved;
+  return unread.isEmpty() ? kSaved : reportShort();
 }
 
 }  // namespace quorvane::cli

@@ -153,7 +153,7 @@ int RunScanCommand(const QStringList& args) {
       }
       if (job.AcquisitionInterrupted()) {
         // A script must not take a document that lacks part of the stack for complete.
-        err << "Der Scan brach nach " << job.ScannedPages() << " Seiten ab." << Qt::endl;
+        err << "Der Stapel ist nicht vollst\u00e4ndig: " << job.ScannedPages() << " Seiten gelesen." << Qt::endl;
         if (status == kSaved) status = kIncompleteStack;
       }
     } catch (const TAcquisitionError& error) {

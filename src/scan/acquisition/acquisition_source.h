@@ -31,7 +31,7 @@ struct TPaperState {
 };
 
 // How an acquisition ended. A failure after pages have arrived keeps them:
-// Interrupted then says why the stack was not finished.
+// Interrupted then says why the stack is not complete.
 struct TAcquireOutcome {
   int PageCount = 0;
   std::optional<TAcquisitionError> Interrupted;

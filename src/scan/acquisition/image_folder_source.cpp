@@ -33,28 +33,39 @@ TAcquireOutcome TImageFolderSource::Acquire(const TPageArrived& pageArrived) {
   const QDir dir(folder_);
   if (!dir.exists())
     throw TAcquisitionError(TAcquisitionErrorKind::DeviceError, QStringLiteral("Ordner nicht gefunden: ") + folder_);
-  QStringList files = dir.entryList(kImageFilePatterns, QDir::Files | QDir::Readable);
+  // Files we may not read are listed too, so that they are reported, not left out.
+  QStringList files = dir.entryList(kImageFilePatterns, QDir::Files | QDir::System);
   QCollator collator;
   collator.setNumericMode(true);
   std::sort(files.begin(), files.end(), collator);
   if (files.isEmpty()) throw TAcquisitionError(TAcquisitionErrorKind::NoPaper, QString());
 
+  // An unreadable file is reported and the stack goes on: every other file is
+  // still read, the pages already read stay.
   TAcquireOutcome outcome;
+  QStringList unread;
   for (const QString& file : files) {
-    TPage page;
+    bool receiving = false;
     try {
-      page = ReadImageFile(dir.filePath(file), ModeOfFarbe(farbe_));
+      ReadImageFile(dir.filePath(file), ModeOfFarbe(farbe_), [&](TPage&& page) {
+        ++outcome.PageCount;
+        receiving = true;
+        pageArrived(std::move(page));
+        receiving = false;
+      });
     } catch (const std::runtime_error& error) {
-      // Like a jam: the sheets before stay, the rest of the stack is not read.
-      const TAcquisitionError failure(TAcquisitionErrorKind::DeviceError, QString::fromLocal8Bit(error.what()));
-      if (outcome.PageCount == 0) throw failure;
-      outcome.Interrupted = failure;
-      return outcome;
+      // The receiver's own errors are not the folder's: they go to the caller as they are.
+      if (receiving) throw;
+      unread << QString::fromStdString(error.what());
     }
-    // The receiver's own errors are not the folder's: they go to the caller as they are.
-    ++outcome.PageCount;
-    pageArrived(std::move(page));
   }
+  if (unread.isEmpty()) return outcome;
+  const TAcquisitionError failure(
+      TAcquisitionErrorKind::DeviceError,
+      QStringLiteral("%1 von %2 Bilddateien nicht gelesen: ").arg(unread.size()).arg(files.size()) +
+          unread.join(QStringLiteral("; ")));
+  if (outcome.PageCount == 0) throw failure;
+  outcome.Interrupted = failure;
   return outcome;
 }
 

@@ -6,9 +6,11 @@
 
 namespace quorvane {
 
-// The image files of a folder, in name order, as a scanner's feeder would
-// deliver them in the profile's colour mode: for trying profiles and for
-// scanning without a scanner. An empty folder is an empty feeder.
+// The image files of a folder, in name order (every page of a multi-page
+// file), as a scanner's feeder would deliver them in the profile's colour
+// mode: for trying profiles and for scanning without a scanner. An empty
+// folder is an empty feeder; a file that cannot be read is named in the
+// outcome's error and the files after it are still read.
 class TImageFolderSource : public TAcquisitionSource {
  public:
   explicit TImageFolderSource(QString folder) : folder_(std::move(folder)) {}

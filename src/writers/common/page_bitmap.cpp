@@ -12,10 +12,15 @@ std::size_t PaddedRowStride(int width, int bitsPerPixel) {
 }
 
 TPageBitmap::TPageBitmap(int width, int height, TPagePixelFormat format)
+    : TPageBitmap(width, height, format, TUnfilled{}) {
+  std::fill(pixels_.begin(), pixels_.end(), 0xFF);
+}
+
+TPageBitmap::TPageBitmap(int width, int height, TPagePixelFormat format, TUnfilled)
     : width_(width), height_(height), format_(format) {
   if (width < 0 || height < 0) throw std::invalid_argument("page size must not be negative");
   stride_ = PaddedRowStride(width, format == pf1Bit ? 1 : 24);
-  pixels_.assign(stride_ * static_cast<std::size_t>(height), 0xFF);
+  pixels_.resize(stride_ * static_cast<std::size_t>(height));
 }
 
 std::size_t TPageBitmap::UsedRowBytes() const {

@@ -31,6 +31,9 @@ class TPageBitmap {
   TPageBitmap() = default;
   // A new page is white paper.
   TPageBitmap(int width, int height, TPagePixelFormat format);
+  // A page whose every row (padding included) the caller writes next.
+  struct TUnfilled {};
+  TPageBitmap(int width, int height, TPagePixelFormat format, TUnfilled);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -22,6 +22,17 @@ struct TPageMemoryAllocator {
   T* allocate(std::size_t count) { return static_cast<T*>(AllocatePageMemory(count * sizeof(T))); }
   void deallocate(T* memory, std::size_t) noexcept { FreePageMemory(memory); }
 
+  // Growing without a value leaves the pixels as they are: a decoder that
+  // writes every row saves a pass over megabytes of fresh memory.
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(static_cast<Args&&>(args)...);
+  }
+
   template <class U>
   bool operator==(const TPageMemoryAllocator<U>&) const noexcept { return true; }
 };

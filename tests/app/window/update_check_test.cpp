@@ -136,6 +136,70 @@ TEST(UpdateCheck, AbortEndsTheWaitForASilentServer) {
   EXPECT_FALSE(updateCheck.NewUpdateExist());
 }
 
+// A server that answers with more than any update file: an endless chunked
+// body or endless header lines, written as fast as the client takes them, up
+// to kGiveUp bytes. A client that stops reading leaves most of it unsent.
+class FloodingServer {
+ public:
+  enum class Flood { ChunkedBody, Headers };
+  static constexpr qint64 kGiveUp = 512LL * 1024 * 1024;
+
+  explicit FloodingServer(Flood flood) : flood_(flood) {
+    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Start(socket); });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { Feed(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+
+  QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+  qint64 Sent() const { return sent_; }
+
+ private:
+  void Start(QTcpSocket* socket) {
+    if (started_ || !socket->readAll().contains("\r\n\r\n")) return;
+    started_ = true;
+    Write(socket, flood_ == Flood::ChunkedBody ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                               : "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n");
+  }
+
+  void Feed(QTcpSocket* socket) {
+    if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState) return;
+    if (sent_ >= kGiveUp) {
+      socket->disconnectFromHost();
+      return;
+    }
+    static const QByteArray chunk = "4000\r\n" + QByteArray(0x4000, ';') + "\r\n";
+    static const QByteArray header = QByteArray("X-Filler: " + QByteArray(100, 'x') + "\r\n").repeated(160);
+    Write(socket, flood_ == Flood::ChunkedBody ? chunk : header);
+  }
+
+  void Write(QTcpSocket* socket, const QByteArray& bytes) { sent_ += socket->write(bytes); }
+
+  QTcpServer server_;
+  Flood flood_;
+  bool started_ = false;
+  qint64 sent_ = 0;
+};
+
+// Neither an endless body nor endless headers can make the window hold more
+// than a bounded amount: the check stops taking data and ends with no update.
+TEST(UpdateCheck, EndsAFloodingServerEarly) {
+  for (const auto flood : {FloodingServer::Flood::ChunkedBody, FloodingServer::Flood::Headers}) {
+    FloodingServer server(flood);
+    TUpdateCheck updateCheck(server.Url());
+    updateCheck.CheckForUpdate();
+    EXPECT_FALSE(updateCheck.NewUpdateExist());
+    EXPECT_GT(server.Sent(), kUpdateResponseLimit) << "the flood never started";
+    // What the check took, plus what the loopback socket buffers hold.
+    EXPECT_LT(server.Sent(), 64 * 1024 * 1024) << "the check read on past its limit, flood " << static_cast<int>(flood);
+    EXPECT_FALSE(QFileInfo::exists(LocalUpdateFile()));
+  }
+}
+
 TEST(UpdateCheck, TakesTheServerFromVantelIni) {
   QDir().mkpath(GetProgramFolder());
   QFile ini(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
