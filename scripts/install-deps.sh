@@ -12,7 +12,8 @@ packages=(
   libjpeg62-turbo-dev
   libtiff-dev libtiff-tools qpdf poppler-utils libzint-dev zint libzbar-dev
   qt6-image-formats-plugins
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
+  qt6-translations-l10n
   clang ccache
 )
 
