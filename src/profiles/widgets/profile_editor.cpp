@@ -351,8 +351,12 @@ void TProfileEditor::FnParamListBoxDblClick() {
     const QSignalBlocker holdBack(patternEdit_);
     patternEdit_->InsertVariable(item->text());
   }
+  const int caret = patternEdit_->cursorPosition();
   model_.SetFieldValue(pfAutoFileNameVar, patternEdit_->text());
+  // Posting reloads the row, which puts the caret at the end; the next
+  // variable belongs after this one.
   model_.Post();
+  patternEdit_->RestoreCaret(caret);
 }
 
 void TProfileEditor::StapelCheckboxPropertiesChange() { barcodeWords_->setEnabled(stapelCheckbox_->isChecked()); }
