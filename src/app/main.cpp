@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/main_window.h"
+#include "app/qt_translations.h"
 #include "shell/widgets/message_boxes.h"
 #include "profiles/data_module.h"
 #include "profiles/widgets/gear_picture.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setDesktopFileName(QStringLiteral("quorvane"));
+  InstallQtTranslations(application);
   // The installed icon; run from the build tree, the settings tile's gear.
   QApplication::setWindowIcon(
       QIcon::fromTheme(QStringLiteral("quorvane"), QIcon(GearPicture(64, QColor(0x2d, 0x7d, 0x9a)))));
