@@ -14,7 +14,7 @@ struct TTileCaption {
 };
 
 // The smallest point size a caption shrinks to before long words are broken.
-constexpr int kMinCaptionPointSize = 8;
+constexpr int kMinCaptionPointSize = 9;
 
 // Starts at `font` and wraps at word boundaries; a caption that does not fit
 // `area` that way gets a smaller font, down to kMinCaptionPointSize, and
