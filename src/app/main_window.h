@@ -69,6 +69,7 @@ class TMainFm : public QMainWindow, public TScanJobUi {
   void SetBusyCursor(bool busy) override;
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
   void PageListChanged() override;
+  void AcquiringChanged(bool acquiring) override;
   void JobClosed() override;
 
  protected:
@@ -105,6 +106,7 @@ class TMainFm : public QMainWindow, public TScanJobUi {
   QAction* acFullScreen_;
   QTimer scanTimer_;
   QTimer updateTimer_;
+  QTimer scannerListTimer_;
   bool shown_ = false;
 };
 

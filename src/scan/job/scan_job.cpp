@@ -39,6 +39,7 @@ TScanJob::TScanJob(TDM& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings ba
 
 TJobOutcome TScanJob::ScanTimerTimer() {
   scanInProgress_ = true;
+  savedDocuments_.clear();
   TJobOutcome outcome = TJobOutcome::Failed;
   try {
     outcome = RunJob();
@@ -163,12 +164,22 @@ bool TScanJob::NewScanJob() {
     ui_.SetBusyCursor(true);
     ui_.ProcessMessages();
     try {
-      const TAcquireOutcome outcome = source->Acquire([this](TPage&& page) {
-        // The newest page is shown selected; the next one still goes behind it.
-        if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
-        const int index = pages_.AddPage(std::move(page));
-        PageIOAfterAcquireBitmap(index);
-      });
+      acquiring_ = source;
+      ui_.AcquiringChanged(true);
+      TAcquireOutcome outcome;
+      try {
+        outcome = source->Acquire([this](TPage&& page) {
+          // The newest page is shown selected; the next one still goes behind it.
+          if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
+          const int index = pages_.AddPage(std::move(page));
+          PageIOAfterAcquireBitmap(index);
+        });
+      } catch (...) {
+        EndAcquiring();
+        throw;
+      }
+      EndAcquiring();
+      if (outcome.Cancelled) WriteLogMsg(QStringLiteral("Scan cancelled after page %1").arg(outcome.PageCount));
       if (outcome.Interrupted) {
         // A failure after some sheets keeps the pages that arrived.
         const QString text = outcome.Interrupted->Message();
@@ -189,6 +200,15 @@ bool TScanJob::NewScanJob() {
     return false;
   }
   return result;
+}
+
+void TScanJob::CancelScan() {
+  if (acquiring_) acquiring_->CancelAcquire();
+}
+
+void TScanJob::EndAcquiring() {
+  acquiring_ = nullptr;
+  ui_.AcquiringChanged(false);
 }
 
 void TScanJob::PageIOAfterAcquireBitmap(int index) {
@@ -243,7 +263,12 @@ QString TScanJob::DocumentPath(const QString& name) const {
 }
 
 TSaveResult TScanJob::SaveAllPages(const QString& path) {
-  return quorvane::SaveAllPages(pages_, path, SaveOptions());
+  return Saved(quorvane::SaveAllPages(pages_, path, SaveOptions()));
+}
+
+TSaveResult TScanJob::Saved(TSaveResult result) {
+  if (result.Ok()) savedDocuments_ << result.Path;
+  return result;
 }
 
 TSaveResult TScanJob::SaveSelectedPages(const QString& path) {
@@ -265,7 +290,7 @@ TSaveResult TScanJob::SaveSelectedPages(const QString& path) {
     copy.Params.SamplesPerPixel = source.Params.SamplesPerPixel;
     selected.AddPage(std::move(copy));
   }
-  return quorvane::SaveAllPages(selected, path, SaveOptions());
+  return Saved(quorvane::SaveAllPages(selected, path, SaveOptions()));
 }
 
 void TScanJob::SaveBackupTiff() {

@@ -39,6 +39,11 @@ class TScanJob {
   void SetCodeReader(TPageCodeReader reader) { readCodes_ = std::move(reader); }
 
   bool ScanInProgress() const { return scanInProgress_; }
+  // The documents the last run wrote, in the order written.
+  const QStringList& SavedDocuments() const { return savedDocuments_; }
+  // While pages arrive: the feeder stops after the page in hand, and the
+  // pages scanned so far go on to naming and saving. Otherwise nothing.
+  void CancelScan();
 
   // Runs the whole job once. Every path ends in Close; an error that no step
   // handles is passed on after Close, for the caller's general error report.
@@ -71,6 +76,9 @@ class TScanJob {
 
  private:
   void PageIOAfterAcquireBitmap(int index);
+  void EndAcquiring();
+  // Remembers a written document.
+  TSaveResult Saved(TSaveResult result);
   void ReadFirstPageBarcode();
   TJobOutcome RunJob();
   TJobOutcome NamingLoop(QString name);
@@ -87,6 +95,8 @@ class TScanJob {
   TClock clock_;
   TPageCodeReader readCodes_;
   bool scanInProgress_ = false;
+  TAcquisitionSource* acquiring_ = nullptr;
+  QStringList savedDocuments_;
 };
 
 }  // namespace quorvane

@@ -85,6 +85,9 @@ void TFileNameDlg::CentreOverMainWindow() {
 
 void TFileNameDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The name is typed at once: ask the window manager for the keyboard even
+  // when the job was started by a click long ago.
+  activateWindow();
   FormShow();
 }
 
