@@ -1,11 +1,13 @@
 // quorvane-cli save: image files as a page list, saved as one document the
 // way a scan job saves it.
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <optional>
 #include <stdexcept>
 
 #include "commands.h"
+#include "shell/client_routines.h"
 #include "scan/document_saver.h"
 #include "scan/image_file_reader.h"
 #include "scan/page_list.h"
@@ -25,6 +27,7 @@ struct TSaveArguments {
   int outputSize = osAuto;
   bool tiff = false;
   bool raw = false;
+  bool overwrite = false;
   QString target;
   QStringList images;
 };
@@ -44,6 +47,8 @@ QString ParseArguments(const QStringList& args, TSaveArguments& parsed) {
       parsed.tiff = true;
     } else if (option == QLatin1String("--raw")) {
       parsed.raw = true;
+    } else if (option == QLatin1String("--overwrite")) {
+      parsed.overwrite = true;
     } else if (option == QLatin1String("--mode") || option == QLatin1String("--dpi") ||
                option == QLatin1String("--output-size") || option == QLatin1String("-o")) {
       if (i + 1 >= args.size()) return option + " braucht einen Wert";
@@ -86,6 +91,12 @@ int RunSaveCommand(const QStringList& args) {
   if (const QString problem = ParseArguments(args, parsed); !problem.isEmpty()) {
     err << "Fehler: " << problem << Qt::endl;
     return kUsageError;
+  }
+  // Like the window, an existing document is never replaced unasked.
+  const QString written = parsed.tiff && !parsed.raw ? ReplaceFileExt(parsed.target, QStringLiteral(".tif")) : parsed.target;
+  if (!parsed.overwrite && QFileInfo::exists(written)) {
+    err << "Fehler: " << written << " existiert bereits (--overwrite ersetzt die Datei)" << Qt::endl;
+    return kFailed;
   }
 
   TPageList pages;
