@@ -108,7 +108,6 @@ TTileBoard::TTileBoard(const QString& title, QWidget* parent) : QStackedWidget(p
   statusLine_ = new QLabel(actionBar);
   statusLine_->setObjectName(QStringLiteral("BoardStatusLine"));
   statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  statusLine_->setWordWrap(true);
   actionLayout->addWidget(statusLine_, 1);
   auto* closeButton = new QPushButton(QStringLiteral("Close"), actionBar);
   closeButton->setObjectName(QStringLiteral("dxTileControlActionBarItem1"));

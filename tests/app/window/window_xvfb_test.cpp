@@ -101,8 +101,17 @@ TEST(WindowInXvfb, TileClickScansTheStackAndSavesTheNamedPdf) {
   ASSERT_NE(tile, nullptr);
 
   bool answered = false;
+  QElapsedTimer asked;
   std::function<void()> answer = [&] {
     if (!dialog.isVisible() || !QTest::qWaitForWindowActive(&dialog, 2000)) {
+      if (dialog.isVisible() && !asked.isValid()) asked.start();
+      if (asked.isValid() && asked.elapsed() > 20000) {
+        // Fail rather than wait forever inside the dialog's own loop.
+        ADD_FAILURE() << "the file-name dialog never got the keyboard";
+        answered = true;
+        dialog.reject();
+        return;
+      }
       QTimer::singleShot(50, answer);
       return;
     }
@@ -143,6 +152,7 @@ TEST(WindowInXvfb, TileClickScansTheStackAndSavesTheNamedPdf) {
   // Back on the board, the outcome stays in sight until the next tile opens.
   EXPECT_TRUE(window.TileBoard().StatusText().contains(QStringLiteral("Das Dokument wurde gespeichert.")));
   EXPECT_TRUE(window.TileBoard().StatusText().contains(pdf)) << window.TileBoard().StatusText().toStdString();
+  QTest::qWait(100);  // the action bar grows for the second line
   SaveScreenshot(window, QStringLiteral("board-after-job"));
 
   window.close();
@@ -177,15 +187,18 @@ TEST(WindowInXvfb, CancelInTheMiddleOfTheFeederSavesThePagesScannedBefore) {
   };
   bool answered = false;
   std::function<void()> answer = [&] {
-    if (!dialog.isVisible() || !QTest::qWaitForWindowActive(&dialog, 2000)) {
+    if (!dialog.isVisible()) {
       QTimer::singleShot(50, answer);
       return;
     }
     EXPECT_FALSE(window.ScanView().CancelButton()->isVisible()) << "nothing left to cancel while naming";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Teilstapel"));
+    // Typed straight into the name field: without real input events the
+    // window manager need not hand this dialog the focus.
+    QLineEdit* name = dialog.FileNameTextEdit();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Teilstapel"));
     answered = true;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(name, Qt::Key_Return);
   };
   QTimer::singleShot(10, cancelAtThree);
   QTimer::singleShot(50, answer);
