@@ -13,7 +13,8 @@ packages=(
   libtiff-dev libtiff-tools qpdf poppler-utils libzint-dev zint libzbar-dev
   img2pdf
   qt6-image-formats-plugins
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
+  qt6-translations-l10n
   clang ccache
 )
 

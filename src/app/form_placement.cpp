@@ -1,7 +1,12 @@
 #include "app/form_placement.h"
 
+#include <QEvent>
+#include <QWindowStateChangeEvent>
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <array>
 #include <optional>
@@ -13,6 +18,9 @@ namespace {
 
 constexpr int kMaximised = 2;
 constexpr int kNormal = 0;
+// The strip along the top of the outer rectangle that holds the title bar;
+// a window whose strip lies on no screen cannot be grabbed any more.
+constexpr int kTitleStrip = 24;
 
 QString PlacementKey(const QWidget& form) {
   return QStringLiteral("Software\\Kestrow\\Quorvane\\FormStore\\") + form.objectName();
@@ -26,6 +34,87 @@ std::optional<int> ReadRegInteger(const QString& key, const QString& name) {
 
 void WriteRegInteger(const QString& key, const QString& name, int value) {
   WriteRegString(key, name, QString::number(value));
+}
+
+std::optional<QRect> ReadOuterRect(const QString& key) {
+  const std::array<std::optional<int>, 4> sides = {
+      ReadRegInteger(key, QStringLiteral("Left")), ReadRegInteger(key, QStringLiteral("Top")),
+      ReadRegInteger(key, QStringLiteral("Right")), ReadRegInteger(key, QStringLiteral("Bottom"))};
+  for (const std::optional<int>& side : sides) {
+    if (!side) return std::nullopt;
+  }
+  return QRect(*sides[0], *sides[1], *sides[2] - *sides[0], *sides[3] - *sides[1]);
+}
+
+// A rectangle whose title bar lies on no present screen (a monitor that was
+// unplugged, a smaller resolution) is centred on the primary screen instead.
+QRect OnPresentScreen(const QRect& outer) {
+  const QRect titleStrip(outer.left(), outer.top(), outer.width(), std::min(outer.height(), kTitleStrip));
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->availableGeometry().intersects(titleStrip)) return outer;
+  }
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return outer;
+  const QRect available = primary->availableGeometry();
+  QRect placed(QPoint(), outer.size().boundedTo(available.size()));
+  placed.moveCenter(available.center());
+  return placed;
+}
+
+// The window manager's frame is known only once the window has been mapped
+// and framed: then the client size is set so that the frame fills the
+// stored rectangle exactly. A window shown maximised gets its normal
+// rectangle when it first leaves that state.
+class OuterRectKeeper : public QObject {
+ public:
+  OuterRectKeeper(QWidget& form, const QRect& outer) : QObject(&form), form_(form), outer_(outer) {
+    form.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &form_) return false;
+    switch (event->type()) {
+      case QEvent::WindowStateChange:
+        // The window manager restores its own idea of the normal size
+        // after this event; the rectangle follows once it has.
+        if (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized) leavingMaximised_ = true;
+        break;
+      case QEvent::Resize:
+        leavingMaximised_ = false;
+        ApplyWhenFramed();
+        break;
+      case QEvent::UpdateRequest:
+      case QEvent::Paint:
+        if (!leavingMaximised_) ApplyWhenFramed();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void ApplyWhenFramed() {
+    if (!form_.isVisible() || (form_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const QWindow* window = form_.windowHandle();
+    if (!window || !window->isExposed()) return;
+    const QMargins frame = window->frameMargins();
+    form_.removeEventFilter(this);
+    const QSize client = outer_.size().shrunkBy(frame);
+    if (form_.size() != client) form_.resize(client);
+    if (form_.frameGeometry().topLeft() != outer_.topLeft()) form_.move(outer_.topLeft());
+    deleteLater();
+  }
+
+  QWidget& form_;
+  QRect outer_;
+  bool leavingMaximised_ = false;
+};
+
+void ApplyOuterRect(QWidget& form, const QRect& outer) {
+  form.move(outer.topLeft());
+  form.resize(outer.size());
+  new OuterRectKeeper(form, outer);
 }
 
 }  // namespace
@@ -48,24 +137,15 @@ void RestoreFormPlacement(QWidget& form) {
   const QString key = PlacementKey(form);
   const std::optional<int> state = ReadRegInteger(key, QStringLiteral("WindowState"));
   if (!state) return;
+  const std::optional<QRect> outer = ReadOuterRect(key);
   if ((*state & 0xFF) == kMaximised) {
+    if (outer) ApplyOuterRect(form, OnPresentScreen(*outer));
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
     return;
   }
-  const std::array<std::optional<int>, 4> sides = {
-      ReadRegInteger(key, QStringLiteral("Left")), ReadRegInteger(key, QStringLiteral("Top")),
-      ReadRegInteger(key, QStringLiteral("Right")), ReadRegInteger(key, QStringLiteral("Bottom"))};
-  for (const std::optional<int>& side : sides) {
-    if (!side) return;
-  }
-  const QRect outer(*sides[0], *sides[1], *sides[2] - *sides[0], *sides[3] - *sides[1]);
-  // The store holds the outer rectangle; the frame the window system adds
-  // comes off the client size, and is known once the native window exists.
-  form.winId();
-  const QSize frame = form.frameGeometry().size() - form.geometry().size();
+  if (!outer) return;
   form.setWindowState(form.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-  form.move(outer.topLeft());
-  form.resize(outer.size() - frame);
+  ApplyOuterRect(form, OnPresentScreen(*outer));
 }
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QPalette>
 
 #include <QSignalBlocker>
@@ -37,6 +38,7 @@ constexpr int kProfileGroup = 0;
 constexpr int kSettingsGroup = 1;
 constexpr int kScanTimerMs = 25;
 constexpr int kUpdateTimerMs = 10000;
+constexpr int kScannerListPollMs = 50;
 constexpr int kMinThumbnail = 60;
 constexpr int kMaxThumbnail = 600;
 
@@ -70,6 +72,9 @@ TMainFm::TMainFm(TDM& dm, QWidget* parent)
 
   panel1_ = new TScanView(pages_, this);
   panel1_->hide();
+  connect(panel1_, &TScanView::CancelRequested, this, [this] {
+    if (job_) job_->CancelScan();
+  });
   propertiePanel_ = new TProfileEditor(*memDataModel_, this);
   propertiePanel_->hide();
   propertiePanel_->SetAddAction(acAddVantelButton_);
@@ -84,7 +89,10 @@ TMainFm::TMainFm(TDM& dm, QWidget* parent)
   dxTileControl1Item2_->SetColor(palette().color(QPalette::Highlight));
   dxTileControl1Item2_->SetDetailCaption(QStringLiteral("Einstellungen"));
   dxTileControl1Item2_->SetDetailPage(propertiePanel_);
-  dxTileControl1Item2_->OnActivateDetail = [this](TTileItem&) { memDataModel_->Refresh(); };
+  dxTileControl1Item2_->OnActivateDetail = [this](TTileItem&) {
+    memDataModel_->Refresh();
+    FillScannerComboBox();
+  };
   dxTileControl1Item2_->OnDeactivateDetail = [this](TTileItem& tile) {
     return dxTileControl1Item2DeactivateDetail(tile);
   };
@@ -92,6 +100,11 @@ TMainFm::TMainFm(TDM& dm, QWidget* parent)
   scanTimer_.setSingleShot(true);
   scanTimer_.setInterval(kScanTimerMs);
   connect(&scanTimer_, &QTimer::timeout, this, &TMainFm::ScanTimerTimer);
+  // Polls the scanner listing that runs beside the shown window.
+  scannerListTimer_.setInterval(kScannerListPollMs);
+  connect(&scannerListTimer_, &QTimer::timeout, this, [this] {
+    if (scannerList_.ListingReady()) FillScannerComboBox();
+  });
   updateTimer_.setSingleShot(true);
   updateTimer_.setInterval(kUpdateTimerMs);
   connect(&updateTimer_, &QTimer::timeout, this, &TMainFm::UpdateTimerTimer);
@@ -128,12 +141,17 @@ void TMainFm::FormShow() {
   connect(&dm_.MemData, &TMemData::AfterDelete, this, &TMainFm::MemDataAfterDelete, Qt::UniqueConnection);
   RestoreFormPlacement(*this);
   setWindowTitle(kCaption);
-  FillScannerComboBox();
+  // Listing the scanners can take seconds: the window shows meanwhile, and
+  // whatever needs the list waits for it.
+  scannerList_.StartListing();
+  scannerListTimer_.start();
   // Once per start: the timer stops itself when it fires.
   updateTimer_.start();
 }
 
 void TMainFm::FillScannerComboBox() {
+  if (!scannerListTimer_.isActive()) return;
+  scannerListTimer_.stop();
   scannerList_.FillScannerList();
   QComboBox* combo = propertiePanel_->ScannerComboBox();
   const QSignalBlocker quiet(combo);
@@ -150,6 +168,7 @@ void TMainFm::FormCloseQuery(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  FillScannerComboBox();
   SetLastScanner(scannerList_.CurrentText());
   updateCheck_->Abort();
   event->accept();
@@ -214,10 +233,16 @@ bool TMainFm::dxTileControl1Item2DeactivateDetail(TTileItem&) {
 
 void TMainFm::ScanTimerTimer() {
   scanTimer_.stop();
+  // A scan started before the scanner list was ready waits for it.
+  FillScannerComboBox();
   RunGuarded([this] { job_->ScanTimerTimer(); });
   // The job closes its page itself; after an error it may still be open.
   if (!ScanInProgress()) dxTileControl_->DeactivateDetail();
   panel1_->SyncPages();
+  // Back on the board, the outcome stays in sight until the next tile opens.
+  QString outcome = panel1_->StatusText();
+  for (const QString& document : job_->SavedDocuments()) outcome += u'\n' + QDir::toNativeSeparators(document);
+  dxTileControl_->SetStatusText(outcome);
   if (closeRequested_ && !ScanInProgress()) close();
 }
 
@@ -241,6 +266,15 @@ void TMainFm::UpdateTimerTimer() {
 }
 
 void TMainFm::CaptureScannerSettings() {
+  FillScannerComboBox();
+  if (scannerList_.ScannerSources().isEmpty()) {
+    ShowMessageBox(this, QStringLiteral("Es wurde kein Scanner gefunden, dessen Einstellungen geöffnet werden können."));
+    return;
+  }
+  if (scannerList_.CurrentIndex() <= 0) {
+    ShowMessageBox(this, QStringLiteral("Bitte wählen Sie zuerst oben in der Liste einen Scanner aus."));
+    return;
+  }
   const QVariant stored = dm_.MemData.Value(pfSettings);
   const std::optional<QByteArray> block =
       scannerList_.CaptureScannerSettings(stored.isValid() ? std::optional<QByteArray>(stored.toByteArray()) : std::nullopt);
@@ -289,6 +323,8 @@ TFileNameAnswer TMainFm::AskFileNameDialog(const QString& fileName, bool showCus
 }
 
 void TMainFm::PageListChanged() { panel1_->SyncPages(); }
+
+void TMainFm::AcquiringChanged(bool acquiring) { panel1_->SetCancelAvailable(acquiring); }
 
 void TMainFm::JobClosed() { dxTileControl_->DeactivateDetail(); }
 

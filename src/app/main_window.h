@@ -76,6 +76,7 @@ class TMainFm : public QMainWindow, public TScanJobUi {
   void SetBusyCursor(bool busy) override;
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
   void PageListChanged() override;
+  void AcquiringChanged(bool acquiring) override;
   void JobClosed() override;
 
  protected:
@@ -112,6 +113,7 @@ class TMainFm : public QMainWindow, public TScanJobUi {
   QAction* acFullScreen_;
   QTimer scanTimer_;
   QTimer updateTimer_;
+  QTimer scannerListTimer_;
   bool shown_ = false;
   bool closeRequested_ = false;
 };

@@ -138,9 +138,9 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
   return SaveDocument(pages, targetPath, options.SaveAsTif);
 }
 
-void WriteBackupTiff(TPageList& pageList, const QString& path) {
+void WriteBackupTiff(TPageList& pageList, const QString& path, AtomicFileSink::TExisting existing) {
   TDocumentPages pages(pageList, AllIndices(pageList));
-  WriteTiff(pages, path, AtomicFileSink::TExisting::Refused);
+  WriteTiff(pages, path, existing);
 }
 
 }  // namespace quorvane

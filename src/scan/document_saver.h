@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scan/page_list.h"
+#include "writers/common/byte_sink.h"
 
 namespace quorvane {
 
@@ -47,8 +48,10 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
                       const TSaveOptions& options);
 
 // Writes the pages as the backup copy does: TIFF, the parameters as acquired
-// (uncompressed unless something set otherwise), exactly to path, never over
-// an existing file (std::system_error with std::errc::file_exists). Throws on failure.
-void WriteBackupTiff(TPageList& pageList, const QString& path);
+// (uncompressed unless something set otherwise), exactly to path; by default
+// never over an existing file (std::system_error with std::errc::file_exists).
+// Throws on failure.
+void WriteBackupTiff(TPageList& pageList, const QString& path,
+                     AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Refused);
 
 }  // namespace quorvane

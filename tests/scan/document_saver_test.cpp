@@ -178,6 +178,8 @@ TEST_F(DocumentSaver, UnwritableFolderIsLoggedAsSaveError) {
   ASSERT_EQ(log.size(), 2);
   EXPECT_EQ(log[0], "Prepare save " + result.Path);
   EXPECT_TRUE(log[1].startsWith("Save Error ") && log[1].contains("Rechnung.tif")) << log[1].toStdString();
+  // The reason the window shows is German like the rest of its message.
+  EXPECT_TRUE(result.Error.contains("Rechnung.tif\" kann nicht angelegt werden")) << result.Error.toStdString();
 }
 
 TEST_F(DocumentSaver, BackupCopyKeepsTheParametersAsAcquired) {

@@ -193,10 +193,27 @@ TEST_F(CliProfilesTest, FailedSaveAtTheEndIsReportedAndKeepsTheFile) {
   EXPECT_EQ(Files(), QStringList({"Vantel.dat", "Vantel.log"}));
 }
 
-TEST_F(CliProfilesTest, WrongArgumentsShowTheUsage) {
+TEST_F(CliProfilesTest, WithoutJsonPrintsAReadableTable) {
+  WriteProfileFile(
+      ProfileFileBuilder(kLayout191).AllDescriptors().Record(FullProfile()).Record(SparseProfile(true)).Bytes());
   const CliResult result = Run({"profiles"});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  const QStringList lines = QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
+  const QRegularExpression gap("\\s{2,}");
+  EXPECT_EQ(lines[0].split(gap), QStringList({"Titel", "Ordner", "Muster", "Farbmodus", "Barcodes"}));
+  EXPECT_EQ(lines[1].split(gap), QStringList({"Beleg €", "/srv/scans/Größe", "{Zähler}", "Farbe", "nein"}));
+  // Columns line up under their headings.
+  EXPECT_EQ(lines[1].indexOf("/srv"), lines[0].indexOf("Ordner"));
+  EXPECT_EQ(lines[1].indexOf("Farbe"), lines[0].indexOf("Farbmodus"));
+  EXPECT_TRUE(lines[2].startsWith("Rechnung ")) << lines[2].toStdString();
+}
+
+TEST_F(CliProfilesTest, UnknownOptionIsNamedWithTheUsage) {
+  const CliResult result = Run({"profiles", "--xml"});
   EXPECT_EQ(result.exitCode, 64);
-  EXPECT_TRUE(result.err.contains("profiles --json"));
+  EXPECT_TRUE(result.err.contains("\"--xml\""));
+  EXPECT_TRUE(result.err.contains("profiles [--json]"));
 }
 
 }  // namespace

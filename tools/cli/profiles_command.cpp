@@ -1,5 +1,9 @@
-// quorvane-cli profiles --json: the profile table as the program loads it.
+// quorvane-cli profiles [--json]: the profile table as the program loads it,
+// as a table to read or as JSON.
 #include <QTextStream>
+
+#include <algorithm>
+#include <vector>
 
 #include "commands.h"
 #include "profiles/data_folder_lock.h"
@@ -69,12 +73,55 @@ QString ProfilesJson(const TMemData& table) {
   return out + QStringLiteral("]\n");
 }
 
+QString ColourModeName(const QVariant& farbe) {
+  switch (farbe.toInt()) {
+    case 1: return QStringLiteral("Schwarzweiß");
+    case 2: return QStringLiteral("Farbe");
+    case 3: return QStringLiteral("Grau");
+    default: return QStringLiteral("wie der Scanner");
+  }
+}
+
+QString BarcodeUse(const TProfileValues& row) {
+  if (!row[pfScanBarCode].toBool()) return QStringLiteral("nein");
+  return row[pfStapel].toBool() ? QStringLiteral("Dateiname, Stapel") : QStringLiteral("Dateiname");
+}
+
+// Title, folder, pattern, colour mode and barcode use, one profile a line,
+// in columns as wide as their longest entry.
+QString ProfilesTable(const TMemData& table) {
+  std::vector<QStringList> lines = {
+      {QStringLiteral("Titel"), QStringLiteral("Ordner"), QStringLiteral("Muster"), QStringLiteral("Farbmodus"),
+       QStringLiteral("Barcodes")}};
+  for (const TProfileValues& row : table.Rows()) {
+    lines.push_back({row[pfVantelTitel].toString(), row[pfFolder].toString(), row[pfAutoFileNameVar].toString(),
+                     ColourModeName(row[pfFarbe]), BarcodeUse(row)});
+  }
+  std::vector<qsizetype> widths(lines.front().size(), 0);
+  for (const QStringList& line : lines) {
+    for (std::size_t column = 0; column < widths.size(); ++column)
+      widths[column] = std::max(widths[column], line[static_cast<qsizetype>(column)].size());
+  }
+  QString out;
+  for (const QStringList& line : lines) {
+    QString text;
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+      const QString& cell = line[static_cast<qsizetype>(column)];
+      text += column + 1 < widths.size() ? cell.leftJustified(widths[column] + 2) : cell;
+    }
+    out += text.trimmed() + u'\n';
+  }
+  if (lines.size() == 1) out += QStringLiteral("(keine Profile)\n");
+  return out;
+}
+
 }  // namespace
 
 int RunProfilesCommand(const QStringList& args) {
   QTextStream err(stderr);
-  if (args != QStringList{QStringLiteral("--json")}) {
-    err << "Aufruf: quorvane-cli profiles --json\n";
+  const bool json = args == QStringList{QStringLiteral("--json")};
+  if (!json && !args.isEmpty()) {
+    err << "quorvane-cli: unbekannte Option \"" << args.front() << "\"\nAufruf: quorvane-cli profiles [--json]\n";
     return kUsageError;
   }
   TDM dm;
@@ -95,7 +142,7 @@ int RunProfilesCommand(const QStringList& args) {
     err << "quorvane-cli: Die Profildatei kann nicht geschrieben werden: " << QString::fromUtf8(error.what()) << "\n";
     return kSaveFailed;
   }
-  QTextStream(stdout) << ProfilesJson(dm.MemData);
+  QTextStream(stdout) << (json ? ProfilesJson(dm.MemData) : ProfilesTable(dm.MemData));
   try {
     dm.DataModuleDestroy();
   } catch (const TProfileWriteError& error) {

@@ -1,11 +1,13 @@
 // quorvane-cli save: image files (every page of each) as a page list, saved
 // as one document the way a scan job saves it.
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <optional>
 #include <stdexcept>
 
 #include "commands.h"
+#include "shell/client_routines.h"
 #include "scan/document_saver.h"
 #include "scan/image_file_reader.h"
 #include "scan/page_list.h"
@@ -25,6 +27,7 @@ struct TSaveArguments {
   int outputSize = osAuto;
   bool tiff = false;
   bool raw = false;
+  bool overwrite = false;
   QString target;
   QStringList images;
 };
@@ -44,6 +47,8 @@ QString ParseArguments(const QStringList& args, TSaveArguments& parsed) {
       parsed.tiff = true;
     } else if (option == QLatin1String("--raw")) {
       parsed.raw = true;
+    } else if (option == QLatin1String("--overwrite")) {
+      parsed.overwrite = true;
     } else if (option == QLatin1String("--mode") || option == QLatin1String("--dpi") ||
                option == QLatin1String("--output-size") || option == QLatin1String("-o")) {
       if (i + 1 >= args.size()) return option + " braucht einen Wert";
@@ -87,6 +92,12 @@ int RunSaveCommand(const QStringList& args) {
     err << "Fehler: " << problem << Qt::endl;
     return kUsageError;
   }
+  // Like the window, an existing document is never replaced unasked.
+  const QString written = parsed.tiff && !parsed.raw ? ReplaceFileExt(parsed.target, QStringLiteral(".tif")) : parsed.target;
+  if (!parsed.overwrite && QFileInfo::exists(written)) {
+    err << "Fehler: " << written << " existiert bereits (--overwrite ersetzt die Datei)" << Qt::endl;
+    return kFailed;
+  }
 
   // A file that cannot be read is named and the others are still read, so
   // the document holds every page there is; the exit status says it is short.
@@ -111,7 +122,8 @@ int RunSaveCommand(const QStringList& args) {
   if (pages.PageCount() == 0) return reportShort();
   if (parsed.raw) {
     try {
-      WriteBackupTiff(pages, parsed.target);
+      WriteBackupTiff(pages, parsed.target,
+                      parsed.overwrite ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused);
     } catch (const std::exception& error) {
       err << "Fehler: " << QString::fromStdString(error.what()) << Qt::endl;
       return kFailed;

@@ -112,6 +112,12 @@ bool LocateTitle(TMemData& table, const QString& title) {
   return false;
 }
 
+QString ExistingTitles(TMemData& table) {
+  QStringList titles;
+  for (table.First(); !table.Eof(); table.Next()) titles << u'"' + table.Value(pfVantelTitel).toString() + u'"';
+  return titles.isEmpty() ? QStringLiteral("Es gibt keine Profile.") : QStringLiteral("Vorhandene Profile: ") + titles.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 int RunScanCommand(const QStringList& args) {
@@ -139,6 +145,7 @@ int RunScanCommand(const QStringList& args) {
   int status = kFailed;
   if (!LocateTitle(dm.MemData, parsed->profile)) {
     err << "Kein Profil mit dem Titel \"" << parsed->profile << "\"." << Qt::endl;
+    err << ExistingTitles(dm.MemData) << Qt::endl;
   } else {
     TCommandLineUi ui(*parsed);
     try {

@@ -1,4 +1,5 @@
-// quorvane-cli scanners: the scanners SANE offers, one per line.
+// quorvane-cli scanners: the scanners SANE offers, one per line, each with
+// the name "scan --source" takes first.
 #include <QTextStream>
 
 #include "commands.h"
@@ -10,13 +11,13 @@ int RunScannersCommand(const QStringList& args) {
   QTextStream out(stdout);
   QTextStream err(stderr);
   if (!args.isEmpty()) {
-    err << "Aufruf: quorvane-cli scanners\n";
+    err << "quorvane-cli: unbekannte Option \"" << args.front() << "\"\nAufruf: quorvane-cli scanners\n";
     return 64;
   }
   try {
-    // Display name, a tab, then the description, which names the device for "scan --source".
+    // The device name, a tab, then vendor and model.
     for (const QString& description : ListScannerDescriptions())
-      out << DisplayNameOf(description) << '\t' << description << '\n';
+      out << DeviceNameOf(description) << '\t' << DisplayNameOf(description) << '\n';
   } catch (const TAcquisitionError& error) {
     err << error.Message() << '\n';
     return 1;

@@ -2,17 +2,22 @@
 
 #include <QIcon>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 
 namespace quorvane {
 namespace {
 
-// PaperSizeImg: 16 x 16 pictures of a sheet with a mark for the size.
-QPixmap PaperSizePicture(int index) {
-  QPixmap picture(16, 16);
+// PaperSizeImg: pictures of a sheet with a mark for the size, drawn on a
+// 16 x 16 grid at `edge` pixels, so they stay sharp at any scale.
+QPixmap PaperSizePicture(int index, int edge) {
+  QPixmap picture(edge, edge);
   picture.fill(Qt::transparent);
   QPainter painter(&picture);
-  painter.setPen(Qt::darkGray);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.scale(edge / 16.0, edge / 16.0);
+  painter.setPen(QPen(Qt::darkGray, 1.0));
   if (index == 2) {
     // The scanner's own setting: a flatbed.
     painter.fillRect(QRect(1, 7, 14, 6), Qt::lightGray);
@@ -34,7 +39,11 @@ QPixmap PaperSizePicture(int index) {
 }  // namespace
 
 TPaperSizeBox::TPaperSizeBox(const QStringList& sizes, QWidget* parent) : QComboBox(parent) {
-  for (int index = 0; index < sizes.size(); ++index) addItem(QIcon(PaperSizePicture(index)), sizes[index]);
+  for (int index = 0; index < sizes.size(); ++index) {
+    QIcon icon;
+    for (const int edge : {16, 24, 32, 48, 64}) icon.addPixmap(PaperSizePicture(index, edge));
+    addItem(icon, sizes[index]);
+  }
 }
 
 }  // namespace quorvane

@@ -23,4 +23,11 @@ void TPatternEdit::InsertVariable(const QString& text) {
   selectionLength_ = 0;
 }
 
+void TPatternEdit::RestoreCaret(int caret) {
+  setCursorPosition(caret);
+  caret_ = cursorPosition();
+  selectionStart_ = -1;
+  selectionLength_ = 0;
+}
+
 }  // namespace quorvane

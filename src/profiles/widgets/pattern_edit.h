@@ -16,6 +16,8 @@ class TPatternEdit : public QLineEdit {
   void InsertVariable(const QString& text);
   // Another profile's pattern is shown: the remembered place belongs to the old one.
   void ForgetPosition() { caret_ = -1; }
+  // The same pattern was shown again (after a post): the caret goes back to `caret`.
+  void RestoreCaret(int caret);
 
  protected:
   void focusOutEvent(QFocusEvent* event) override;

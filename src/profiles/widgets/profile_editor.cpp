@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,26 +38,11 @@ namespace quorvane {
 namespace {
 
 constexpr int kGridWidth = 184;
-constexpr int kRowHeight = 22;
 
 const QStringList kFileNameVariables = {
     QStringLiteral("{BarCode}"), QStringLiteral("{Datum}"), QStringLiteral("{Host}"), QStringLiteral("{Jahr}"),
     QStringLiteral("{Min}"),     QStringLiteral("{Monat}"), QStringLiteral("{Sec}"),  QStringLiteral("{Std}"),
     QStringLiteral("{Tag}"),     QStringLiteral("{UID}"),   QStringLiteral("{User}"), QStringLiteral("{Zähler}")};
-
-template <typename T>
-T* Place(T* widget, int left, int top, int width = -1, int height = kRowHeight) {
-  if (width < 0) width = widget->sizeHint().width();
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top) {
-  auto* label = new QLabel(text, parent);
-  label->adjustSize();
-  label->move(left, top);
-  return label;
-}
 
 }  // namespace
 
@@ -86,11 +72,6 @@ TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(
 
   auto* box = new QGroupBox(QStringLiteral("Einstellungen"), this);
   box->setObjectName(QStringLiteral("SettingsGroupBox"));
-  box->setMinimumSize(530, 620);
-  // The positions below were laid out for a small font.
-  QFont small = box->font();
-  small.setPointSizeF(8);
-  box->setFont(small);
   auto* boxHolder = new QVBoxLayout();
   boxHolder->setContentsMargins(10, 10, 10, 10);
   boxHolder->addWidget(box, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -109,15 +90,32 @@ TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(
 }
 
 void TProfileEditor::BuildControls(QGroupBox* box) {
-  scannerComboBox_ = Place(new QComboBox(box), 25, 25, 272);
-  scannerComboBox_->setObjectName(QStringLiteral("ScannerComboBox"));
+  // Laid out by Qt's layouts in the order of the design, so that every text
+  // keeps the room its font needs at any font size and scale.
+  auto* columns = new QHBoxLayout(box);
+  columns->setContentsMargins(15, 15, 15, 15);
+  columns->setSpacing(24);
+  auto* form = new QGridLayout();
+  form->setHorizontalSpacing(8);
+  form->setVerticalSpacing(5);
+  form->setColumnStretch(0, 1);
+  columns->addLayout(form, 3);
+  int row = 0;
+  const auto addWide = [&](QWidget* widget) { form->addWidget(widget, row++, 0, 1, 3); };
 
-  auto* title = Place(new QLineEdit(box), 25, 52, 273);
+  scannerComboBox_ = new QComboBox(box);
+  scannerComboBox_->setObjectName(QStringLiteral("ScannerComboBox"));
+  scannerComboBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  scannerComboBox_->setMinimumContentsLength(20);
+  addWide(scannerComboBox_);
+
+  auto* title = new QLineEdit(box);
   title->setObjectName(QStringLiteral("VantelDBText"));
   BindText(title, pfVantelTitel);
+  addWide(title);
 
-  PlaceLabel(box, QStringLiteral("Kachel Farbe"), 25, 83);
-  colorEdit_ = Place(new TColorEdit(box), 104, 79, 193);
+  form->addWidget(new QLabel(QStringLiteral("Kachel Farbe"), box), row, 0);
+  colorEdit_ = new TColorEdit(box);
   colorEdit_->setObjectName(QStringLiteral("VantelColorEdit"));
   connect(colorEdit_, &TColorEdit::ColorChosen, this,
           [this](const QColor& color) { model_.SetFieldValue(pfVantelColor, ToWindowsColor(color)); });
@@ -127,8 +125,9 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
     const QVariant color = model_.FieldValue(pfVantelColor);
     colorEdit_->SetColor(color.isValid() ? FromWindowsColor(color.toInt()) : QColor());
   });
+  form->addWidget(colorEdit_, row++, 1, 1, 2);
 
-  auto* farbeBox = Place(new QGroupBox(QStringLiteral("Scan Color"), box), 25, 106, 273, 51);
+  auto* farbeBox = new QGroupBox(QStringLiteral("Scan Color"), box);
   auto* farbeLayout = new QHBoxLayout(farbeBox);
   farbeGroup_ = new QButtonGroup(farbeBox);
   const QStringList colorModes = {QStringLiteral("Schwarzweiß"), QStringLiteral("Farbe"), QStringLiteral("Grau")};
@@ -145,95 +144,116 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
     for (QAbstractButton* radio : farbeGroup_->buttons()) radio->setChecked(farbeGroup_->id(radio) == mode);
     farbeGroup_->setExclusive(true);
   });
+  addWide(farbeBox);
 
-  PlaceLabel(box, QStringLiteral("Ablage Verzeichnis"), 25, 166);
-  folderEdit_ = Place(new QLineEdit(box), 22, 186, 275);
+  addWide(new QLabel(QStringLiteral("Ablage Verzeichnis"), box));
+  folderEdit_ = new QLineEdit(box);
   folderEdit_->setObjectName(QStringLiteral("DBFolderEdit"));
   QAction* browse = folderEdit_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
   browse->setObjectName(QStringLiteral("DBFolderEditButton"));
   browse->setToolTip(QStringLiteral("..."));
   connect(browse, &QAction::triggered, this, &TProfileEditor::DBFolderEditPropertiesButtonClick);
   BindText(folderEdit_, pfFolder);
+  addWide(folderEdit_);
 
-  PlaceLabel(box, QStringLiteral("Dateiname"), 27, 264);
-  auto* typStr = Place(new QLineEdit(box), 27, 283, 38);
+  addWide(new QLabel(QStringLiteral("Dateiname"), box));
+  auto* nameRow = new QHBoxLayout();
+  auto* typStr = new QLineEdit(box);
   typStr->setObjectName(QStringLiteral("TypStrEdit"));
   BindText(typStr, pfTypStr);
-  QLabel* dash = PlaceLabel(box, QStringLiteral("-"), 68, 286);
+  typStr->setFixedWidth(typStr->fontMetrics().horizontalAdvance(QStringLiteral("MMMMM")) + 12);
+  nameRow->addWidget(typStr);
+  auto* dash = new QLabel(QStringLiteral("-"), box);
   QFont bold = dash->font();
   bold.setBold(true);
   dash->setFont(bold);
-  patternEdit_ = Place(new TPatternEdit(box), 79, 283, 218);
+  nameRow->addWidget(dash);
+  patternEdit_ = new TPatternEdit(box);
   patternEdit_->setObjectName(QStringLiteral("AutoFileNameVarEdit"));
   BindText(patternEdit_, pfAutoFileNameVar);
+  nameRow->addWidget(patternEdit_, 1);
+  form->addLayout(nameRow, row++, 0, 1, 3);
 
+  // A check box on the left, and on some rows a labelled editor on the right.
+  const auto addRowEditor = [&](int checkRow, const QString& label, QWidget* editor) {
+    form->addWidget(new QLabel(label, box), checkRow, 1, Qt::AlignRight);
+    form->addWidget(editor, checkRow, 2);
+  };
   struct TCheckRow {
     const char* name;
     const char* text;
     TProfileField field;
-    int top;
-    int right;  // where the label of the row's other editor begins
   };
   const TCheckRow checks[] = {
-      {"Delete1StPageCheckBox", "Lösche Barcode Seite", pfDelete1StPage, 312, 189},
-      {"DuplexCheckBox", "Duplex", pfDuplex, 337, 174},
-      {"ShowPrefixCheckBox", "Zeige Prefix", pfShowPrefix, 362, 173},
-      {"ScanBarCodeCheckBox", "Scan Barcode als Dateiname", pfScanBarCode, 387, 300},
-      {"StapelCheckbox", "Barcode Stapel Bearbeitung", pfStapel, 412, 300},
-      {"BlankPagesCheckBox", "Lösche Leerseiten", pfRemoveBlankPage, 437, 162},
-      {"SaveAsTifCheckBox", "Speicher als Tiff", pfSaveAsTif, 462, 148},
-      {"ShowFilenameCheckBox", "Zeige Dateiname", pfShowFilename, 487, 148},
+      {"Delete1StPageCheckBox", "Lösche Barcode Seite", pfDelete1StPage},
+      {"DuplexCheckBox", "Duplex", pfDuplex},
+      {"ShowPrefixCheckBox", "Zeige Prefix", pfShowPrefix},
+      {"ScanBarCodeCheckBox", "Scan Barcode als Dateiname", pfScanBarCode},
+      {"StapelCheckbox", "Barcode Stapel Bearbeitung", pfStapel},
+      {"BlankPagesCheckBox", "Lösche Leerseiten", pfRemoveBlankPage},
+      {"SaveAsTifCheckBox", "Speicher als Tiff", pfSaveAsTif},
+      {"ShowFilenameCheckBox", "Zeige Dateiname", pfShowFilename},
   };
-  for (const TCheckRow& row : checks) {
-    auto* check = new QCheckBox(QString::fromUtf8(row.text), box);
-    check->setObjectName(QString::fromLatin1(row.name));
-    Place(check, 26, row.top, row.right - 26);
-    BindCheck(check, row.field);
-    if (row.field == pfStapel) stapelCheckbox_ = check;
+  const int firstCheckRow = row;
+  for (const TCheckRow& check : checks) {
+    auto* checkBox = new QCheckBox(QString::fromUtf8(check.text), box);
+    checkBox->setObjectName(QString::fromLatin1(check.name));
+    BindCheck(checkBox, check.field);
+    if (check.field == pfStapel) stapelCheckbox_ = checkBox;
+    form->addWidget(checkBox, row++, 0);
   }
   connect(stapelCheckbox_, &QCheckBox::toggled, this, &TProfileEditor::StapelCheckboxPropertiesChange);
 
   constexpr int kNoLimit = std::numeric_limits<int>::max();
   // The thumbnail size is used within its limits; the other values as stored.
   const TSpinLimits spins[] = {
-      {"DPISpinEdit", "DPI", pfDPI, 191, 313, 70, 400, 10, true},
-      {"PreviewSizeSpinEdit", "Thumb", pfPreviewSize, 176, 340, 60, 600, 20, false},
-      {"FileCount", "Zähler", pfFileCount, 175, 367, -kNoLimit - 1, kNoLimit, 1, true},
-      {"RBPToleranzSpinEdit", "Toleranz", pfRBPToleranz, 164, 438, 1, 100, 1, true},
+      {"DPISpinEdit", "DPI", pfDPI, 0, 70, 400, 10, true},
+      {"PreviewSizeSpinEdit", "Thumb", pfPreviewSize, 1, 60, 600, 20, false},
+      {"FileCount", "Zähler", pfFileCount, 2, -kNoLimit - 1, kNoLimit, 1, true},
+      {"RBPToleranzSpinEdit", "Toleranz", pfRBPToleranz, 5, 1, 100, 1, true},
   };
-  for (const TSpinLimits& row : spins) {
-    PlaceLabel(box, QString::fromUtf8(row.label), row.labelLeft, row.top + 2);
-    auto* spin = Place(new QSpinBox(box), 218, row.top, row.field == pfFileCount ? 80 : 79);
-    spin->setObjectName(QString::fromLatin1(row.name));
-    spin->setRange(row.minimum, row.maximum);
-    spin->setSingleStep(row.step);
-    BindSpin(spin, row);
+  for (const TSpinLimits& spinRow : spins) {
+    auto* spin = new QSpinBox(box);
+    spin->setObjectName(QString::fromLatin1(spinRow.name));
+    spin->setRange(spinRow.minimum, spinRow.maximum);
+    spin->setSingleStep(spinRow.step);
+    BindSpin(spin, spinRow);
+    addRowEditor(firstCheckRow + spinRow.checkRow, QString::fromUtf8(spinRow.label), spin);
   }
-
-  PlaceLabel(box, QStringLiteral("Papiergröße"), 150, 466);
-  auto* inputSize = Place(
-      new TPaperSizeBox({QStringLiteral("Auto"), QStringLiteral("A4"), QStringLiteral("Scanner")}, box), 218, 462, 79);
+  auto* inputSize =
+      new TPaperSizeBox({QStringLiteral("Auto"), QStringLiteral("A4"), QStringLiteral("Scanner")}, box);
   inputSize->setObjectName(QStringLiteral("InputSizeBox"));
   BindCombo(inputSize, pfInputSize);
-  PlaceLabel(box, QStringLiteral("Seitengröße"), 150, 489);
-  auto* outputSize = Place(new TPaperSizeBox({QStringLiteral("Auto"), QStringLiteral("A4")}, box), 218, 486, 79);
+  addRowEditor(firstCheckRow + 6, QStringLiteral("Papiergröße"), inputSize);
+  auto* outputSize = new TPaperSizeBox({QStringLiteral("Auto"), QStringLiteral("A4")}, box);
   outputSize->setObjectName(QStringLiteral("OutputSizeBox"));
   BindCombo(outputSize, pfOutputSize);
+  addRowEditor(firstCheckRow + 7, QStringLiteral("Seitengröße"), outputSize);
 
-  auto* captureButton = Place(new QPushButton(QStringLiteral("Öffne Scanner Einstellungen"), box), 27, 532, 224, 25);
+  form->setRowMinimumHeight(row++, 12);
+  auto* scannerRow = new QHBoxLayout();
+  auto* captureButton = new QPushButton(QStringLiteral("Öffne Scanner Einstellungen"), box);
   captureButton->setObjectName(QStringLiteral("cxButton2"));
   connect(captureButton, &QPushButton::clicked, this, &TProfileEditor::ScannerSettingsRequested);
   rowControls_.push_back(captureButton);
-  auto* clearButton = Place(new QPushButton(box), 257, 532, 39, 25);
+  scannerRow->addWidget(captureButton, 1);
+  auto* clearButton = new QPushButton(box);
   clearButton->setObjectName(QStringLiteral("cxButton3"));
-  clearButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), style()->standardIcon(QStyle::SP_TrashIcon)));
   clearButton->setToolTip(QStringLiteral("Scanner Einstellungen löschen"));
   connect(clearButton, &QPushButton::clicked, this, &TProfileEditor::cxButton3Click);
   rowControls_.push_back(clearButton);
-  addButton_ = Place(new QPushButton(box), 26, 573, 225, 25);
+  scannerRow->addWidget(clearButton);
+  form->addLayout(scannerRow, row++, 0, 1, 3);
+  addButton_ = new QPushButton(box);
   addButton_->setObjectName(QStringLiteral("AddVantelButton"));
+  form->addWidget(addButton_, row++, 0, 1, 2);
+  form->setRowStretch(row, 1);
 
-  auto* wordsBox = Place(new QGroupBox(QStringLiteral("Nur Barcodes mit.."), box), 328, 16, 185, 191);
+  auto* right = new QVBoxLayout();
+  right->setSpacing(5);
+  columns->addLayout(right, 2);
+  auto* wordsBox = new QGroupBox(QStringLiteral("Nur Barcodes mit.."), box);
   auto* wordsLayout = new QVBoxLayout(wordsBox);
   barcodeWords_ = new QPlainTextEdit(wordsBox);
   barcodeWords_->setObjectName(QStringLiteral("BarcodeWordsMemo"));
@@ -257,20 +277,33 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   });
   rowControls_.push_back(wordsBox);
   loaders_.push_back([this] { barcodeWords_->setPlainText(model_.FieldValue(pfBARCODEWORDS).toString()); });
+  wordsBox->setMinimumHeight(191);
+  right->addWidget(wordsBox);
+  right->addSpacing(12);
 
-  PlaceLabel(box, QStringLiteral("Dateinamen Variablen"), 328, 261);
-  fnParamListBox_ = Place(new QListWidget(box), 328, 284, 185, 109);
+  right->addWidget(new QLabel(QStringLiteral("Dateinamen Variablen"), box));
+  fnParamListBox_ = new QListWidget(box);
   fnParamListBox_->setObjectName(QStringLiteral("FnParamListBox"));
   fnParamListBox_->setFlow(QListView::TopToBottom);
   fnParamListBox_->setWrapping(true);
-  fnParamListBox_->setGridSize(QSize(88, 16));
   fnParamListBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fnParamListBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QFont underlined = fnParamListBox_->font();
   underlined.setUnderline(true);
   fnParamListBox_->setFont(underlined);
   fnParamListBox_->addItems(kFileNameVariables);
+  // Two columns of six rows, each cell as big as the widest variable needs.
+  const QFontMetrics metrics(underlined);
+  int widest = 0;
+  for (const QString& variable : kFileNameVariables) widest = std::max(widest, metrics.horizontalAdvance(variable));
+  const QSize cell(widest + 12, metrics.height() + 2);
+  fnParamListBox_->setGridSize(cell);
+  const int frame = 2 * fnParamListBox_->frameWidth() + 4;
+  fnParamListBox_->setFixedSize(2 * cell.width() + frame, 6 * cell.height() + frame);
   connect(fnParamListBox_, &QListWidget::itemDoubleClicked, this, &TProfileEditor::FnParamListBoxDblClick);
   rowControls_.push_back(fnParamListBox_);
+  right->addWidget(fnParamListBox_);
+  right->addStretch(1);
 }
 
 void TProfileEditor::BindText(QLineEdit* edit, TProfileField field) {
@@ -385,8 +418,12 @@ void TProfileEditor::FnParamListBoxDblClick() {
     const QSignalBlocker holdBack(patternEdit_);
     patternEdit_->InsertVariable(item->text());
   }
+  const int caret = patternEdit_->cursorPosition();
   model_.SetFieldValue(pfAutoFileNameVar, patternEdit_->text());
+  // Posting reloads the row, which puts the caret at the end; the next
+  // variable belongs after this one.
   model_.Post();
+  patternEdit_->RestoreCaret(caret);
 }
 
 void TProfileEditor::StapelCheckboxPropertiesChange() { barcodeWords_->setEnabled(stapelCheckbox_->isChecked()); }

@@ -69,8 +69,7 @@ class TProfileEditor : public QWidget {
     const char* name;
     const char* label;
     TProfileField field;
-    int labelLeft;
-    int top;
+    int checkRow;  // beside which check box
     int minimum;
     int maximum;
     int step;

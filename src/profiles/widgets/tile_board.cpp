@@ -1,6 +1,7 @@
 #include "profiles/widgets/tile_board.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -104,7 +105,10 @@ TTileBoard::TTileBoard(const QString& title, QWidget* parent) : QStackedWidget(p
   auto* actionBar = new QWidget(board);
   actionBar->setObjectName(QStringLiteral("ActionBar"));
   auto* actionLayout = new QHBoxLayout(actionBar);
-  actionLayout->addStretch();
+  statusLine_ = new QLabel(actionBar);
+  statusLine_->setObjectName(QStringLiteral("BoardStatusLine"));
+  statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  actionLayout->addWidget(statusLine_, 1);
   auto* closeButton = new QPushButton(QStringLiteral("Close"), actionBar);
   closeButton->setObjectName(QStringLiteral("dxTileControlActionBarItem1"));
   connect(closeButton, &QPushButton::clicked, this, &TTileBoard::CloseRequested);
@@ -160,9 +164,14 @@ QList<TTileItem*> TTileBoard::GroupTiles(int group) const {
   return tiles;
 }
 
+void TTileBoard::SetStatusText(const QString& text) { statusLine_->setText(text); }
+
+QString TTileBoard::StatusText() const { return statusLine_->text(); }
+
 void TTileBoard::ActivateDetail(TTileItem& tile) {
   if (active_) return;
   active_ = &tile;
+  statusLine_->clear();
   detailCaption_->setText(tile.DetailCaption());
   if (QWidget* page = tile.DetailPage()) {
     if (detailPages_->indexOf(page) < 0) detailPages_->addWidget(page);
@@ -170,6 +179,17 @@ void TTileBoard::ActivateDetail(TTileItem& tile) {
   }
   setCurrentWidget(detail_);
   if (tile.OnActivateDetail) tile.OnActivateDetail(tile);
+}
+
+void TTileBoard::keyPressEvent(QKeyEvent* event) {
+  // Keys no control of the page took: Esc and Alt+Left go back like the arrow.
+  const bool back = (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
+                    (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier);
+  if (active_ && back) {
+    DeactivateDetail();
+    return;
+  }
+  QStackedWidget::keyPressEvent(event);
 }
 
 bool TTileBoard::DeactivateDetail() {

@@ -15,7 +15,8 @@ class TTileFlow;
 
 // The full-window board of tiles in groups, flowing in rows and scrolling.
 // Activating a tile opens its detail page, which covers the board and shows
-// the tile's detail caption with a back button; only one is open at a time.
+// the tile's detail caption with a back button (also Esc and Alt+Left); only
+// one is open at a time.
 class TTileBoard : public QStackedWidget {
   Q_OBJECT
 
@@ -34,6 +35,14 @@ class TTileBoard : public QStackedWidget {
   bool DeactivateDetail();
   TTileItem* ActiveDetailTile() const { return active_; }
 
+  // The line beside "Close" that tells how the last job ended; opening a
+  // tile empties it.
+  void SetStatusText(const QString& text);
+  QString StatusText() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  signals:
   // The action bar's "Close".
   void CloseRequested();
@@ -44,6 +53,7 @@ class TTileBoard : public QStackedWidget {
   QWidget* detail_;
   QLabel* detailCaption_;
   QToolButton* backButton_;
+  QLabel* statusLine_;
   QStackedWidget* detailPages_;
   TTileItem* active_ = nullptr;
 };

@@ -1,17 +1,16 @@
 #include "profiles/widgets/tile_item.h"
 
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+
+#include "profiles/widgets/tile_caption.h"
 
 namespace quorvane {
 namespace {
 
 const QColor kDefaultTileColor(0x2d, 0x7d, 0x9a);
 constexpr int kTextMargin = 10;
-
-QColor TextColorOn(const QColor& background) {
-  return background.lightnessF() > 0.6 ? QColor(Qt::black) : QColor(Qt::white);
-}
 
 }  // namespace
 
@@ -50,16 +49,33 @@ void TTileItem::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(target, picture_);
   }
+  const QColor ink = ContrastingTextColor(base);
   if (!text().isEmpty()) {
-    painter.setFont(textFont_);
-    painter.setPen(TextColorOn(base));
-    painter.drawText(rect().adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin),
-                     Qt::AlignCenter | Qt::TextWordWrap, text());
+    const QRect area = rect().adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin);
+    const TTileCaption caption = FitTileCaption(text(), textFont_, area);
+    painter.setFont(caption.font);
+    painter.setPen(ink);
+    painter.drawText(area, caption.flags, text());
   }
-  if (underMouse() || hasFocus()) {
-    painter.setPen(QPen(TextColorOn(base), 2));
+  if (hasFocus()) {
+    // A double frame, seen on light and dark tiles alike.
+    painter.setPen(QPen(ink, 3));
+    painter.drawRect(rect().adjusted(2, 2, -2, -2));
+    painter.setPen(QPen(ink, 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(6, 6, -7, -7));
+  } else if (underMouse()) {
+    painter.setPen(QPen(ink, 2));
     painter.drawRect(rect().adjusted(1, 1, -1, -1));
   }
+}
+
+void TTileItem::keyPressEvent(QKeyEvent* event) {
+  // Enter opens the tile like Space does.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace quorvane

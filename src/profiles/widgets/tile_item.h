@@ -10,7 +10,8 @@
 namespace quorvane {
 
 // One 160 x 160 tile of the board: a coloured square with a picture and a
-// centred, wrapped text. Activating it opens its detail page on the board.
+// centred text that always fits inside it. Activating it (click, Space,
+// Enter) opens its detail page on the board.
 class TTileItem : public QAbstractButton {
   Q_OBJECT
 
@@ -43,6 +44,7 @@ class TTileItem : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   int group_;

@@ -35,6 +35,7 @@ struct TPaperState {
 struct TAcquireOutcome {
   int PageCount = 0;
   std::optional<TAcquisitionError> Interrupted;
+  bool Cancelled = false;  // the user stopped the feeder; the pages that arrived stay
 };
 
 // Called with each page as it arrives, in scanning order.
@@ -56,6 +57,18 @@ class TAcquisitionSource {
   // Scans every page until the source has no more. Throws TAcquisitionError
   // when it fails before the first page.
   virtual TAcquireOutcome Acquire(const TPageArrived& pageArrived) = 0;
+
+  // Asks a running Acquire (from inside pageArrived, where the window lets
+  // events run) to stop the feeder after the page in hand. Acquire forgets
+  // the request when it starts.
+  void CancelAcquire() { cancelRequested_ = true; }
+
+ protected:
+  bool CancelRequested() const { return cancelRequested_; }
+  void ForgetCancel() { cancelRequested_ = false; }
+
+ private:
+  bool cancelRequested_ = false;
 };
 
 }  // namespace quorvane

@@ -75,6 +75,7 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
   } catch (const TDeviceStatusError& error) {
     throw DeviceError(error);
   }
+  ForgetCancel();
   TCancelOnExit cancel(*device_);
   for (;;) {
     try {
@@ -92,6 +93,11 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
       return outcome;
     }
     if (!scan.Feeder) return outcome;
+    // Leaving cancels the frame sequence, which stops the feeder.
+    if (CancelRequested()) {
+      outcome.Cancelled = true;
+      return outcome;
+    }
   }
 }
 

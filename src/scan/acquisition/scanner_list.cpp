@@ -1,5 +1,7 @@
 #include "scan/acquisition/scanner_list.h"
 
+#include <chrono>
+
 #include "shell/client_routines.h"
 #include "scan/acquisition/scanner_sources.h"
 
@@ -14,25 +16,38 @@ const QString kRegistryValue = QStringLiteral("LastScanner");
 const QString TScannerList::kPlaceholder = QStringLiteral("Scanner Auswahl");
 
 int GetLastScanner(const QStringList& items) {
-  const qsizetype index = items.indexOf(ReadRegString(kRegistryKey, kRegistryValue));
-  return index < 0 ? 0 : static_cast<int>(index);
+  const QString stored = ReadRegString(kRegistryKey, kRegistryValue);
+  const qsizetype index = items.indexOf(stored);
+  if (index >= 0) return static_cast<int>(index);
+  // Stored before a second device of the same model came: the first of them.
+  for (qsizetype i = 1; i < items.size(); ++i) {
+    if (DisplayNameOf(items[i]) == stored) return static_cast<int>(i);
+  }
+  return 0;
 }
 
 void SetLastScanner(const QString& name) { WriteRegString(kRegistryKey, kRegistryValue, name); }
 
 TScannerList::TScannerList(TScannerUi& ui) : ui_(ui) {}
 
+void TScannerList::StartListing() {
+  if (items_.isEmpty() && !listing_.valid()) listing_ = std::async(std::launch::async, ListScannerDescriptions);
+}
+
+bool TScannerList::ListingReady() const {
+  return !listing_.valid() || listing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void TScannerList::FillScannerList() {
   if (!items_.isEmpty()) return;
   try {
-    sources_ = ListScannerDescriptions();
+    sources_ = listing_.valid() ? listing_.get() : ListScannerDescriptions();
   } catch (const TAcquisitionError& error) {
     // No SANE at all is a machine without scanners, not a reason to stop.
     sources_.clear();
     ui_.ShowMessage(error.Message());
   }
-  items_ << kPlaceholder;
-  for (const QString& description : sources_) items_ << DisplayNameOf(description);
+  items_ << kPlaceholder << ScannerItemNames(sources_);
   SetCurrentIndex(GetLastScanner(items_));
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -25,7 +26,13 @@ class TScannerList {
 
   explicit TScannerList(TScannerUi& ui);
 
-  // Fills the list once and makes the remembered scanner current.
+  // Asks SANE for its devices on a thread of their own, which can take
+  // seconds; the window shows meanwhile.
+  void StartListing();
+  // True when FillScannerList would not wait for the devices.
+  bool ListingReady() const;
+  // Fills the list once (with what StartListing found, waiting for it) and
+  // makes the remembered scanner current.
   void FillScannerList();
   const QStringList& ScannerSources() const { return sources_; }  // aScannerSource
   const QStringList& Items() const { return items_; }
@@ -48,6 +55,7 @@ class TScannerList {
 
  private:
   TScannerUi& ui_;
+  std::future<QStringList> listing_;
   QStringList sources_;
   QStringList items_;
   int current_ = -1;

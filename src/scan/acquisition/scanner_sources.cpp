@@ -24,11 +24,6 @@ qsizetype DeviceNameStart(const QString& description) {
   return -1;
 }
 
-QString DeviceNameOf(const QString& description) {
-  const qsizetype start = DeviceNameStart(description);
-  return start < 0 ? QString() : description.mid(start + 1, description.size() - start - 2);
-}
-
 TAcquisitionError OpenError(const TDeviceStatusError& error) {
   return TAcquisitionError(TAcquisitionErrorKind::DeviceError, QString::fromUtf8(error.what()));
 }
@@ -45,9 +40,24 @@ QStringList ListScannerDescriptions() {
   return descriptions;
 }
 
+QString DeviceNameOf(const QString& description) {
+  const qsizetype start = DeviceNameStart(description);
+  return start < 0 ? QString() : description.mid(start + 1, description.size() - start - 2);
+}
+
 QString DisplayNameOf(const QString& description) {
   const qsizetype start = DeviceNameStart(description);
   return start < 0 ? description : description.left(start).trimmed();
+}
+
+QStringList ScannerItemNames(const QStringList& descriptions) {
+  QStringList names;
+  for (const QString& description : descriptions) names << DisplayNameOf(description);
+  QStringList items;
+  for (qsizetype i = 0; i < descriptions.size(); ++i) {
+    items << (names.count(names[i]) > 1 ? descriptions[i] : names[i]);
+  }
+  return items;
 }
 
 std::unique_ptr<TDeviceSource> OpenScanner(const QString& source) {

@@ -13,8 +13,16 @@ namespace quorvane {
 // parentheses, the device name ("Noname frontend-tester virtual device (test:0)").
 QStringList ListScannerDescriptions();
 
+// The SANE device name in a description's closing parentheses ("test:0");
+// empty when it has none.
+QString DeviceNameOf(const QString& description);
+
 // Vendor and model: the description without its device name.
 QString DisplayNameOf(const QString& description);
+
+// The names the scanner list shows for `descriptions`: the display name, or
+// the whole description where two devices share vendor and model.
+QStringList ScannerItemNames(const QStringList& descriptions);
 
 // Opens a scanner named by its description, its SANE device name or its
 // display name. Throws TAcquisitionError when it cannot be opened.

@@ -49,6 +49,7 @@ TJobOutcome TScanJob::ScanTimerTimer() {
   scanInProgress_ = true;
   acquisitionInterrupted_ = false;
   scannedPages_ = 0;
+  savedDocuments_.clear();
   OpenPageStore();
   TJobOutcome outcome = TJobOutcome::Failed;
   try {
@@ -217,18 +218,28 @@ bool TScanJob::NewScanJob() {
     ui_.SetBusyCursor(true);
     ui_.ProcessMessages();
     try {
+      acquiring_ = source;
+      ui_.AcquiringChanged(true);
       const bool measureBlank = dm_.MemDataRemoveBlankPage.AsBoolean();
-      const TAcquireOutcome outcome = source->Acquire([this, measureBlank](TPage&& page) {
-        // The newest page is shown selected; the next one still goes behind it.
-        if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
-        // Measured now, while the pixels are in memory, not read back from disk later.
-        const std::optional<double> share =
-            measureBlank ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
-        const int index = pages_.AddPage(std::move(page));
-        pages_.StoredPage(index)->MajorityShare = share;
-        ++scannedPages_;
-        PageIOAfterAcquireBitmap(index);
-      });
+      TAcquireOutcome outcome;
+      try {
+        outcome = source->Acquire([this, measureBlank](TPage&& page) {
+          // The newest page is shown selected; the next one still goes behind it.
+          if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
+          // Measured now, while the pixels are in memory, not read back from disk later.
+          const std::optional<double> share =
+              measureBlank ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
+          const int index = pages_.AddPage(std::move(page));
+          pages_.StoredPage(index)->MajorityShare = share;
+          ++scannedPages_;
+          PageIOAfterAcquireBitmap(index);
+        });
+      } catch (...) {
+        EndAcquiring();
+        throw;
+      }
+      EndAcquiring();
+      if (outcome.Cancelled) WriteLogMsg(QStringLiteral("Scan cancelled after page %1").arg(outcome.PageCount));
       if (outcome.Interrupted) {
         // A failure after some sheets keeps the pages that arrived.
         acquisitionInterrupted_ = true;
@@ -250,6 +261,15 @@ bool TScanJob::NewScanJob() {
     return false;
   }
   return result;
+}
+
+void TScanJob::CancelScan() {
+  if (acquiring_) acquiring_->CancelAcquire();
+}
+
+void TScanJob::EndAcquiring() {
+  acquiring_ = nullptr;
+  ui_.AcquiringChanged(false);
 }
 
 void TScanJob::PageIOAfterAcquireBitmap(int index) {
@@ -304,7 +324,12 @@ QString TScanJob::DocumentPath(const QString& name) const {
 }
 
 TSaveResult TScanJob::SaveAllPages(const QString& path) {
-  return quorvane::SaveAllPages(pages_, path, SaveOptions());
+  return Saved(quorvane::SaveAllPages(pages_, path, SaveOptions()));
+}
+
+TSaveResult TScanJob::Saved(TSaveResult result) {
+  if (result.Ok()) savedDocuments_ << result.Path;
+  return result;
 }
 
 TSaveResult TScanJob::SaveSelectedPages(const QString& path) {
@@ -314,7 +339,7 @@ TSaveResult TScanJob::SaveSelectedPages(const QString& path) {
     WriteLogMsg(text);
     return TSaveResult{path, text};
   }
-  return quorvane::SavePages(pages_, pages_.SelectedPages(), path, SaveOptions());
+  return Saved(quorvane::SavePages(pages_, pages_.SelectedPages(), path, SaveOptions()));
 }
 
 void TScanJob::SaveBackupTiff() {

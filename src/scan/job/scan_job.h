@@ -46,6 +46,11 @@ class TScanJob {
   // with an error before the end of the stack.
   int ScannedPages() const { return scannedPages_; }
   bool AcquisitionInterrupted() const { return acquisitionInterrupted_; }
+  // The documents the last run wrote, in the order written.
+  const QStringList& SavedDocuments() const { return savedDocuments_; }
+  // While pages arrive: the feeder stops after the page in hand, and the
+  // pages scanned so far go on to naming and saving. Otherwise nothing.
+  void CancelScan();
 
   // Runs the whole job once. Every path ends in Close; an error that no step
   // handles is passed on after Close, for the caller's general error report.
@@ -90,6 +95,9 @@ class TScanJob {
   // The profile reads page 1 for a barcode (or the whole batch).
   bool ReadsBarcodes() const;
   TJobOutcome NoPageLeft();
+  void EndAcquiring();
+  // Remembers a written document.
+  TSaveResult Saved(TSaveResult result);
   void ReadFirstPageBarcode();
   TJobOutcome RunJob();
   TJobOutcome NamingLoop(QString name);
@@ -111,6 +119,8 @@ class TScanJob {
   bool scanInProgress_ = false;
   bool acquisitionInterrupted_ = false;
   int scannedPages_ = 0;
+  TAcquisitionSource* acquiring_ = nullptr;
+  QStringList savedDocuments_;
 };
 
 }  // namespace quorvane

@@ -34,6 +34,9 @@ class TScanJobUi {
   // Around steps that change many pages at once; nothing to do without a view.
   virtual void SuspendPainting() {}
   virtual void ResumePainting() {}
+  // Pages are arriving from the source (true) or no longer (false); a window
+  // offers to cancel in between.
+  virtual void AcquiringChanged(bool) {}
   // The job has ended on any path; the window returns to the tile board.
   virtual void JobClosed() {}
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QWindow>
 
 namespace quorvane {
 namespace {
@@ -16,11 +17,11 @@ QFont PixelFont(const QFont& base, int pixels) {
 
 }  // namespace
 
-TFileNameDlg::TFileNameDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TFileNameDlg::TFileNameDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FileNameDlg"));
+  setWindowTitle(QStringLiteral("Dokument speichern"));
   setFixedSize(453, 135);
   setFont(PixelFont(font(), 11));
-  setStyleSheet(QStringLiteral("QDialog#FileNameDlg { border: 1px solid palette(mid); }"));
 
   auto* label = new QLabel(QStringLiteral("Dateiname"), this);
   label->move(16, 8);
@@ -59,6 +60,7 @@ TFileNameDlg::TFileNameDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
 TFileNameAnswer TFileNameDlg::Ask(const QString& fileName, bool showCustomerNumber) {
   knrTextEdit_->setVisible(showCustomerNumber);
   fileNameTextEdit_->setText(fileName);
+  CentreOverMainWindow();
   TFileNameAnswer answer;
   answer.confirmed = exec() == QDialog::Accepted;
   answer.fileName = fileNameTextEdit_->text();
@@ -68,8 +70,24 @@ TFileNameAnswer TFileNameDlg::Ask(const QString& fileName, bool showCustomerNumb
   return answer;
 }
 
+void TFileNameDlg::CentreOverMainWindow() {
+  const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!main || !main->isVisible()) return;
+  // The dialog's own frame is known after its first show; before that the
+  // main window's frame is the best guess for what the window manager adds.
+  QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  if (frame.isNull() && main->windowHandle()) frame = main->windowHandle()->frameMargins();
+  QRect outer(QPoint(), size().grownBy(frame));
+  outer.moveCenter(main->frameGeometry().center());
+  // On a window, move() places the outer frame.
+  move(outer.topLeft());
+}
+
 void TFileNameDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // The name is typed at once: ask the window manager for the keyboard even
+  // when the job was started by a click long ago.
+  activateWindow();
   FormShow();
 }
 

@@ -9,9 +9,10 @@ class QPushButton;
 
 namespace quorvane {
 
-// The small borderless dialog that asks for a document's name and, when the
-// profile shows it, a customer number. One instance serves the whole run;
-// both fields are empty whenever it is not shown.
+// The small dialog that asks for a document's name and, when the profile
+// shows it, a customer number. It has a title bar, so it can be moved, and
+// comes up centred over the main window every time. One instance serves the
+// whole run; both fields are empty whenever it is not shown.
 class TFileNameDlg : public QDialog {
   Q_OBJECT
 
@@ -31,6 +32,7 @@ class TFileNameDlg : public QDialog {
 
  private:
   void FormShow();
+  void CentreOverMainWindow();
   void KnrTextEditKeyPress();
   void FileNameTextEditKeyPress();
 

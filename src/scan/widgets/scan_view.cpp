@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -38,13 +39,21 @@ TScanView::TScanView(TPageList& pages, QWidget* parent)
 
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName(QStringLiteral("dxStatusBar"));
-  statusBar_->setFixedHeight(kStatusBarHeight);
+  statusBar_->setMinimumHeight(kStatusBarHeight);
   statusBar_->setSizeGripEnabled(false);
   auto* fixedPanel = new QLabel(QStringLiteral("Status"), statusBar_);
   statusBar_->addWidget(fixedPanel);
   statusLine_ = new QLabel(statusBar_);
   statusLine_->setObjectName(QStringLiteral("StatusLine"));
   statusBar_->addWidget(statusLine_, 1);
+  cancelButton_ = new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop")), QStringLiteral("Scan abbrechen"),
+                                  statusBar_);
+  cancelButton_->setObjectName(QStringLiteral("CancelScanButton"));
+  cancelButton_->setShortcut(QKeySequence(Qt::Key_Escape));
+  cancelButton_->setToolTip(QStringLiteral("Scan abbrechen (Esc)"));
+  cancelButton_->hide();
+  connect(cancelButton_, &QPushButton::clicked, this, &TScanView::CancelRequested);
+  statusBar_->addPermanentWidget(cancelButton_);
   layout->addWidget(statusBar_);
 }
 
@@ -52,6 +61,8 @@ void TScanView::SetThumbnailSize(int edge) {
   model_->SetThumbnailSize(edge);
   pageView_->setIconSize(QSize(edge + 8, edge + 8));
 }
+
+void TScanView::SetCancelAvailable(bool available) { cancelButton_->setVisible(available); }
 
 void TScanView::SetStatusText(const QString& text) { statusLine_->setText(text); }
 

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QListView;
+class QPushButton;
 class QStatusBar;
 
 namespace quorvane {
@@ -14,7 +15,8 @@ class TPageListModel;
 
 // The scan view (Panel1): the thumbnails of the page list and, along the
 // bottom, the status bar with the fixed panel "Status" and the status line.
-// It only shows: the user cannot select, move or delete thumbnails.
+// It only shows: the user cannot select, move or delete thumbnails. While
+// pages arrive, "Scan abbrechen" (or Esc) asks to stop the feeder.
 class TScanView : public QWidget {
   Q_OBJECT
 
@@ -29,14 +31,22 @@ class TScanView : public QWidget {
   // scrolled into view.
   void SyncPages();
 
+  // Shows or hides "Scan abbrechen".
+  void SetCancelAvailable(bool available);
+
   QListView* PageView() const { return pageView_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
   TPageListModel& Model() const { return *model_; }
+
+ signals:
+  void CancelRequested();
 
  private:
   TPageListModel* model_;
   QListView* pageView_;
   QStatusBar* statusBar_;
   QLabel* statusLine_;
+  QPushButton* cancelButton_;
 };
 
 }  // namespace quorvane

@@ -18,8 +18,9 @@
 namespace quorvane {
 
 namespace {
+// The reason in the words of the window's German messages: Datei "path" <what>.
 [[noreturn]] void ThrowFileError(int error, const std::string& what, const std::string& path) {
-  throw std::system_error(error, std::generic_category(), what + " \"" + path + "\"");
+  throw std::system_error(error, std::generic_category(), "Datei \"" + path + "\" " + what);
 }
 }  // namespace
 
@@ -41,7 +42,7 @@ std::size_t MemoryStream::Read(std::uint8_t* data, std::size_t size) {
 
 FileSink::FileSink(const std::string& path) : path_(path) {
   file_ = std::fopen(path.c_str(), "w+b");
-  if (!file_) ThrowFileError(errno, "cannot create", path);
+  if (!file_) ThrowFileError(errno, "kann nicht angelegt werden", path);
 }
 
 FileSink::FileSink(int fd, std::string path) : path_(std::move(path)) {
@@ -49,7 +50,7 @@ FileSink::FileSink(int fd, std::string path) : path_(std::move(path)) {
   if (!file_) {
     const int error = errno;
     ::close(fd);
-    ThrowFileError(error, "cannot open", path_);
+    ThrowFileError(error, "kann nicht geöffnet werden", path_);
   }
 }
 
@@ -58,43 +59,43 @@ FileSink::~FileSink() {
 }
 
 void FileSink::Write(const std::uint8_t* data, std::size_t size) {
-  if (!file_) ThrowFileError(EBADF, "write after close of", path_);
+  if (!file_) ThrowFileError(EBADF, "ist schon geschlossen (schreiben)", path_);
   SwitchTo(false);
-  if (size != 0 && std::fwrite(data, 1, size, file_) != size) ThrowFileError(errno, "cannot write", path_);
+  if (size != 0 && std::fwrite(data, 1, size, file_) != size) ThrowFileError(errno, "kann nicht geschrieben werden", path_);
 }
 
 void FileSink::SwitchTo(bool reading) {
   if (reading == reading_) return;
-  if (::fseeko(file_, 0, SEEK_CUR) != 0) ThrowFileError(errno, "cannot seek in", path_);
+  if (::fseeko(file_, 0, SEEK_CUR) != 0) ThrowFileError(errno, "kann nicht positioniert werden", path_);
   reading_ = reading;
 }
 
 std::uint64_t FileSink::Position() const {
-  if (!file_) ThrowFileError(EBADF, "position after close of", path_);
+  if (!file_) ThrowFileError(EBADF, "ist schon geschlossen (Position)", path_);
   const off_t position = ::ftello(file_);
-  if (position < 0) ThrowFileError(errno, "cannot tell position in", path_);
+  if (position < 0) ThrowFileError(errno, "nennt keine Position", path_);
   return static_cast<std::uint64_t>(position);
 }
 
 void FileSink::Seek(std::uint64_t position) {
-  if (!file_) ThrowFileError(EBADF, "seek after close of", path_);
-  if (::fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) ThrowFileError(errno, "cannot seek in", path_);
+  if (!file_) ThrowFileError(EBADF, "ist schon geschlossen (positionieren)", path_);
+  if (::fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) ThrowFileError(errno, "kann nicht positioniert werden", path_);
 }
 
 std::uint64_t FileSink::Size() {
-  if (!file_) ThrowFileError(EBADF, "size after close of", path_);
+  if (!file_) ThrowFileError(EBADF, "ist schon geschlossen (Größe)", path_);
   SwitchTo(false);
-  if (std::fflush(file_) != 0) ThrowFileError(errno, "cannot write", path_);
+  if (std::fflush(file_) != 0) ThrowFileError(errno, "kann nicht geschrieben werden", path_);
   struct stat info {};
-  if (::fstat(::fileno(file_), &info) != 0) ThrowFileError(errno, "cannot stat", path_);
+  if (::fstat(::fileno(file_), &info) != 0) ThrowFileError(errno, "kann nicht geprüft werden", path_);
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::size_t FileSink::Read(std::uint8_t* data, std::size_t size) {
-  if (!file_) ThrowFileError(EBADF, "read after close of", path_);
+  if (!file_) ThrowFileError(EBADF, "ist schon geschlossen (lesen)", path_);
   SwitchTo(true);
   const std::size_t count = std::fread(data, 1, size, file_);
-  if (count < size && std::ferror(file_)) ThrowFileError(errno, "cannot read", path_);
+  if (count < size && std::ferror(file_)) ThrowFileError(errno, "kann nicht gelesen werden", path_);
   return count;
 }
 
@@ -106,7 +107,7 @@ void FileSink::Close() {
   if (std::fflush(file) != 0) error = errno;
   if (error == 0 && ::fsync(::fileno(file)) != 0 && errno != EINVAL) error = errno;
   if (std::fclose(file) != 0 && error == 0) error = errno;
-  if (error != 0) ThrowFileError(error, "cannot write", path_);
+  if (error != 0) ThrowFileError(error, "kann nicht geschrieben werden", path_);
 }
 
 namespace {
@@ -149,7 +150,7 @@ AtomicFileSink::TTempFile AtomicFileSink::CreateTemp(const std::string& targetPa
   RemoveStaleTempFiles(folder);
   std::string name = folder + "/" + std::string(kTempPrefix) + std::string(kTempRandomChars, 'X');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) ThrowFileError(errno, "cannot create", targetPath);
+  if (fd < 0) ThrowFileError(errno, "kann nicht angelegt werden", targetPath);
   return {fd, name};
 }
 
@@ -178,13 +179,13 @@ void AtomicFileSink::Commit() {
 
 void AtomicFileSink::MoveIntoPlace() {
   if (existing_ == TExisting::Replaced) {
-    if (std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ThrowFileError(errno, "cannot rename to", targetPath_);
+    if (std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ThrowFileError(errno, "kann nicht ersetzt werden", targetPath_);
     return;
   }
   if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, targetPath_.c_str(), RENAME_NOREPLACE) == 0) return;
-  if (errno != EINVAL && errno != ENOSYS) ThrowFileError(errno, "cannot rename to", targetPath_);
+  if (errno != EINVAL && errno != ENOSYS) ThrowFileError(errno, "kann nicht angelegt werden", targetPath_);
   // File systems without that rename still refuse a second link of the same name.
-  if (::link(tempPath_.c_str(), targetPath_.c_str()) != 0) ThrowFileError(errno, "cannot rename to", targetPath_);
+  if (::link(tempPath_.c_str(), targetPath_.c_str()) != 0) ThrowFileError(errno, "kann nicht angelegt werden", targetPath_);
   ::unlink(tempPath_.c_str());
 }
 

@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +160,63 @@ TEST_F(MainWindowTest, LeavingTheEditorPostsAChangedTitleLogsItAndRebuilds) {
   EXPECT_FALSE(dm_->MemData.Modified());
   EXPECT_EQ(TileTexts(), QStringList{QStringLiteral("Zeugnisse")});
   EXPECT_TRUE(Log().contains(QStringLiteral("] Modified - Zeugnisse\n")));
+}
+
+TEST_F(MainWindowTest, LeavingTheEditorAfterAFolderChangeLogsItOnce) {
+  Start({{QStringLiteral("Akten"), QVariant()}});
+  const QString chosen = testing::WidgetTestRoot() + QStringLiteral("/Ablage");
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  QTest::mouseClick(&window_->SettingsTile(), Qt::LeftButton);
+  QElapsedTimer waited;
+  waited.start();
+  std::function<void()> choose = [&] {
+    auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!browser) {
+      if (waited.elapsed() < 5000) QTimer::singleShot(20, choose);
+      return;
+    }
+    browser->setDirectory(chosen);
+    static_cast<QDialog*>(browser)->accept();
+  };
+  QTimer::singleShot(20, choose);
+  auto* folder = window_->ProfileEditor().findChild<QLineEdit*>(QStringLiteral("DBFolderEdit"));
+  folder->actions().front()->trigger();
+  ASSERT_EQ(dm_->MemData.Value(pfFolder).toString(), chosen);
+  QTest::keyClick(folder, Qt::Key_Escape);
+  EXPECT_EQ(window_->TileBoard().ActiveDetailTile(), nullptr) << "Esc leaves the editor";
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(Log().count(QStringLiteral("Modified - Akten")), 1) << Log().toStdString();
+}
+
+TEST_F(MainWindowTest, KeyboardOpensAndLeavesTheEditor) {
+  Start({{QStringLiteral("Akten"), QVariant()}});
+  TTileItem& settings = window_->SettingsTile();
+  for (const auto& [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_Left, Qt::AltModifier}}) {
+    settings.setFocus();
+    QTest::keyClick(&settings, Qt::Key_Return);
+    ASSERT_EQ(window_->TileBoard().ActiveDetailTile(), &settings) << "Enter opens the focused tile";
+    QWidget* inside = window_->ProfileEditor().findChild<QLineEdit*>(QStringLiteral("VantelDBText"));
+    inside->setFocus();
+    QTest::keyClick(inside, key, modifiers);
+    EXPECT_EQ(window_->TileBoard().ActiveDetailTile(), nullptr) << "key " << key;
+  }
+}
+
+TEST_F(MainWindowTest, ScannerSettingsWithoutAChosenScannerSayWhy) {
+  Start({{QStringLiteral("Akten"), QVariant()}});
+  QTest::mouseClick(&window_->SettingsTile(), Qt::LeftButton);
+  window_->ProfileEditor().ScannerComboBox()->setCurrentIndex(0);
+  emit window_->ProfileEditor().ScannerComboBox()->activated(0);
+  QString shown;
+  QTimer::singleShot(50, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  QTest::mouseClick(window_->ProfileEditor().findChild<QPushButton*>(QStringLiteral("cxButton2")), Qt::LeftButton);
+  EXPECT_TRUE(shown.contains(QStringLiteral("Scanner"))) << shown.toStdString();
+  EXPECT_FALSE(dm_->MemData.Modified());
 }
 
 TEST_F(MainWindowTest, LeavingTheEditorWithoutChangesKeepsTheTiles) {

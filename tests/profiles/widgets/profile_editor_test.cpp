@@ -89,6 +89,18 @@ TEST_F(ProfileEditorTest, VariableReplacesTheSelectionTheListTookTheFocusFrom) {
   EXPECT_EQ(table_.Value(pfAutoFileNameVar).toString(), QStringLiteral("Rechnung_{Datum}_Ende"));
 }
 
+TEST_F(ProfileEditorTest, SecondVariableLandsAfterTheFirst) {
+  TProfileValues profile = Profile(QStringLiteral("Akten"));
+  profile[pfAutoFileNameVar] = QStringLiteral("Brief_Ende");
+  Start({profile});
+  auto* pattern = Control<QLineEdit>("AutoFileNameVarEdit");
+  pattern->setFocus();
+  pattern->setCursorPosition(6);
+  DoubleClickVariable(QStringLiteral("{Datum}"));
+  DoubleClickVariable(QStringLiteral("{Zähler}"));
+  EXPECT_EQ(table_.Value(pfAutoFileNameVar).toString(), QStringLiteral("Brief_{Datum}{Zähler}Ende"));
+}
+
 TEST_F(ProfileEditorTest, BatchSwitchEnablesTheWordsAndKeepsThem) {
   TProfileValues profile = Profile(QStringLiteral("Akten"));
   profile[pfStapel] = true;

@@ -24,12 +24,12 @@ TRun RunCli(const QStringList& args) {
   return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput())};
 }
 
-TEST(CliScanners, ListsDisplayNameAndDescriptionPerLine) {
+TEST(CliScanners, ListsTheSourceNameFirstThenVendorAndModel) {
   const TRun run = RunCli({"scanners"});
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Out,
-            "Noname frontend-tester\tNoname frontend-tester (test:0)\n"
-            "Noname frontend-tester\tNoname frontend-tester (test:1)\n");
+            "test:0\tNoname frontend-tester\n"
+            "test:1\tNoname frontend-tester\n");
 }
 
 TEST(CliScanners, RefusesArguments) { EXPECT_EQ(RunCli({"scanners", "--json"}).ExitCode, 64); }

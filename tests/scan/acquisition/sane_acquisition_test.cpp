@@ -179,5 +179,22 @@ TEST(ReadStatusMidStack, JamKeepsThePagesThatArrived) {
   EXPECT_EQ(outcome.Interrupted->Message(), QStringLiteral("Scan Fehler: Document feeder jammed"));
 }
 
+TEST(CancelMidStack, StopsTheFeederAndKeepsThePagesScannedBefore) {
+  auto source = OpenTestScanner();
+  SetOption(*source, "br-x", 20.0);
+  source->Prepare(Settings(1, 50, 2));
+  std::vector<TPage> pages;
+  const TAcquireOutcome outcome = source->Acquire([&](TPage&& page) {
+    pages.push_back(std::move(page));
+    if (pages.size() == 3) source->CancelAcquire();
+  });
+  EXPECT_TRUE(outcome.Cancelled);
+  EXPECT_FALSE(outcome.Interrupted.has_value());
+  EXPECT_EQ(outcome.PageCount, 3);
+  EXPECT_EQ(pages.size(), 3u);
+  // The request belongs to that run: the next one scans on.
+  EXPECT_FALSE(AcquireAll(*source).Outcome.Cancelled);
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 
 #include "shell/client_routines.h"
 #include "scan/acquisition/scanner_list.h"
+#include "scan/acquisition/scanner_sources.h"
 #include "test_scanner.h"
 
 namespace quorvane {
@@ -39,7 +40,8 @@ TEST(ScannerList, ListsTheSourcesBehindThePlaceholder) {
   list.FillScannerList();
   EXPECT_EQ(list.ScannerSources(),
             (QStringList{kTestScanner + " (test:0)", kTestScanner + " (test:1)"}));
-  EXPECT_EQ(list.Items(), (QStringList{"Scanner Auswahl", kTestScanner, kTestScanner}));
+  // Two devices of the same model are told apart by their device names.
+  EXPECT_EQ(list.Items(), (QStringList{"Scanner Auswahl", kTestScanner + " (test:0)", kTestScanner + " (test:1)"}));
   EXPECT_EQ(list.CurrentIndex(), 0);
   EXPECT_EQ(list.CurrentText(), QStringLiteral("Scanner Auswahl"));
   EXPECT_TRUE(ui.Messages.isEmpty());
@@ -61,6 +63,30 @@ TEST(ScannerList, RemembersTheLastScannerByItsText) {
   EXPECT_EQ(list.CurrentIndex(), 1);
   ASSERT_NE(list.Source(), nullptr);
   EXPECT_EQ(list.Source()->Description(), kTestScanner + " (test:0)");
+}
+
+TEST(ScannerList, StoredChoiceOfTheSecondOfTwoEqualDevicesFindsItAgain) {
+  WriteRegString("Software\\Kestrow\\Quorvane\\Scanner", "LastScanner", "");
+  {
+    TScriptedUi ui;
+    TScannerList list(ui);
+    list.StartListing();
+    list.FillScannerList();
+    list.SetCurrentIndex(2);
+    SetLastScanner(list.CurrentText());
+  }
+  TScriptedUi ui;
+  TScannerList list(ui);
+  list.FillScannerList();
+  EXPECT_EQ(list.CurrentIndex(), 2);
+  ASSERT_NE(list.Source(), nullptr);
+  EXPECT_EQ(list.Source()->Description(), kTestScanner + " (test:1)");
+}
+
+TEST(ScannerItemNames, AddTheDeviceNameOnlyWhereModelsCollide) {
+  EXPECT_EQ(ScannerItemNames({"Acme Flachbett (acme:1)", "Noname tester (test:0)", "Noname tester (test:1)"}),
+            (QStringList{"Acme Flachbett", "Noname tester (test:0)", "Noname tester (test:1)"}));
+  EXPECT_EQ(ScannerItemNames({"Acme Flachbett (acme:1)"}), QStringList{"Acme Flachbett"});
 }
 
 TEST(ScannerList, SettingsOnlyRunGivesTheBlockToStore) {

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLocale>
+
+#include <clocale>
 
 #include "scan/acquisition/dialog/scanner_options_dialog.h"
 #include "test_scanner.h"
@@ -34,6 +37,29 @@ TEST(ScannerOptionsDialog, ShowsTheDevicesGroupsAndOptions) {
   EXPECT_EQ(dialog.EditorCount(), editable);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Scanner Einstellungen"));
   testing::SetOption(*source, "enable-test-options", 0);
+}
+
+TEST(ScannerOptionsDialog, GermanUsersReadSanesOwnGermanTitles) {
+  int argc = 1;
+  char name[] = "qv_scanner_dialog_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  auto source = testing::OpenTestScanner();
+  // A German user; the machine may lack a generated German locale, and
+  // C.UTF-8 with LANGUAGE reaches the same catalogue.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  qputenv("LANGUAGE", "de");
+  std::setlocale(LC_MESSAGES, "C.UTF-8");
+
+  TScannerOptionsDialog dialog(source->Options());
+  QStringList shown;
+  for (const QGroupBox* box : dialog.findChildren<QGroupBox*>()) shown << box->title();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Scanbereich"))) << shown.join(u',').toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("Geometry")));
+
+  QLocale::setDefault(before);
+  qunsetenv("LANGUAGE");
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include <limits>
 
+#include "scan/acquisition/dialog/sane_text.h"
+
 namespace quorvane {
 namespace {
 
@@ -74,16 +76,16 @@ void TScannerOptionsDialog::Rebuild() {
   for (int i = 1; i < static_cast<int>(options_.All().size()); ++i) {
     const TOptionDescriptor& option = options_.All()[static_cast<std::size_t>(i)];
     if (option.Type == SANE_TYPE_GROUP) {
-      startGroup(option.Title.isEmpty() ? QStringLiteral("Allgemein") : option.Title);
+      startGroup(option.Title.isEmpty() ? QStringLiteral("Allgemein") : SaneText(option.Title));
       continue;
     }
     QWidget* editor = EditorFor(i);
     if (!editor) continue;
     if (!form) startGroup(QStringLiteral("Allgemein"));
     editor->setEnabled(option.IsActive() && option.IsSettable());
-    editor->setToolTip(option.Description);
-    auto* label = new QLabel(option.Title.isEmpty() ? option.Name : option.Title);
-    label->setToolTip(option.Description);
+    editor->setToolTip(SaneText(option.Description));
+    auto* label = new QLabel(option.Title.isEmpty() ? option.Name : SaneText(option.Title));
+    label->setToolTip(SaneText(option.Description));
     form->addRow(label, editor);
     ++editorCount_;
   }
@@ -108,7 +110,7 @@ QWidget* TScannerOptionsDialog::EditorFor(int index) {
   const TOptionDescriptor option = options_.All()[static_cast<std::size_t>(index)];
   const bool readable = option.IsActive() && option.IsReadable();
   if (option.Type == SANE_TYPE_BUTTON) {
-    auto* button = new QPushButton(option.Title);
+    auto* button = new QPushButton(SaneText(option.Title));
     connect(button, &QPushButton::clicked, this,
             [this, index] { Apply([this, index] { options_.Device().Press(index); options_.Reload(); }); });
     return button;
