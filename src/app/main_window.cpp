@@ -8,6 +8,7 @@
 #include <QPalette>
 
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -27,6 +28,8 @@
 #include "profiles/widgets/windows_color.h"
 #include "scan/barcodes/page_code_reader.h"
 #include "scan/job/scan_job.h"
+#include "scan/store/job_folders.h"
+#include "scan/store/page_store.h"
 #include "scan/widgets/file_name_dlg.h"
 #include "scan/widgets/scan_view.h"
 
@@ -147,6 +150,49 @@ void TMainFm::FormShow() {
   scannerListTimer_.start();
   // Once per start: the timer stops itself when it fires.
   updateTimer_.start();
+  // Pages a crash left behind are offered once the window is up.
+  QTimer::singleShot(0, this, &TMainFm::OfferUnsavedPages);
+}
+
+void TMainFm::OfferUnsavedPages() {
+  for (const TUnsavedJob& unsaved : FindUnsavedJobs(JobFoldersRoot())) {
+    std::unique_ptr<TPageStore> store;
+    try {
+      store = std::make_unique<TPageStore>(unsaved.Folder);
+    } catch (const std::exception& error) {
+      WriteLogMsg(QStringLiteral("Job folder %1 not taken over: %2").arg(unsaved.Folder, QString::fromLocal8Bit(error.what())));
+      continue;
+    }
+    const QString question =
+        QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?").arg(unsaved.PageCount);
+    if (!AskYesNo(this, question)) {
+      WriteLogMsg(QStringLiteral("Unsaved pages declined - ") + unsaved.Folder);
+      store->RemoveFolder();
+      continue;
+    }
+    RecoverPages(std::move(store));
+  }
+}
+
+void TMainFm::RecoverPages(std::unique_ptr<TPageStore> store) {
+  TTileItem* tile = nullptr;
+  for (TTileItem* candidate : dxTileControl_->GroupTiles(kProfileGroup)) {
+    if (candidate->Tag() == store->Info().ProfileId) tile = candidate;
+  }
+  if (!tile) {
+    // Without its profile there is no folder to save into: the pages wait for the next start.
+    const QString text = QStringLiteral("Das Profil \u201e%1\u201c der ungespeicherten Seiten gibt es nicht mehr. "
+                                        "Die Seiten werden beim n\u00e4chsten Start wieder angeboten.")
+                             .arg(store->Info().Title);
+    WriteLogMsg(text);
+    ShowMessageBox(this, text);
+    return;
+  }
+  recovering_ = true;
+  dxTileControl_->ActivateDetail(*tile);
+  recovering_ = false;
+  RunGuarded([&] { job_->RecoverJob(std::move(store)); });
+  AfterJob();
 }
 
 void TMainFm::FillScannerComboBox() {
@@ -213,7 +259,8 @@ void TMainFm::acAddVantelButtonExecute() {
 void TMainFm::ItemActivateDetail(TTileItem& tile) {
   ShowStatus(QStringLiteral("Neuer Scan Auftrag, ") + tile.DetailCaption());
   if (!dm_.MemData.Locate(tile.Tag())) return;
-  scanTimer_.start();
+  // Recovered pages are already there: nothing to scan.
+  if (!recovering_) scanTimer_.start();
   panel1_->SetThumbnailSize(std::clamp(dm_.MemDataPreviewSize.AsInteger(), kMinThumbnail, kMaxThumbnail));
 }
 
@@ -236,6 +283,10 @@ void TMainFm::ScanTimerTimer() {
   // A scan started before the scanner list was ready waits for it.
   FillScannerComboBox();
   RunGuarded([this] { job_->ScanTimerTimer(); });
+  AfterJob();
+}
+
+void TMainFm::AfterJob() {
   // The job closes its page itself; after an error it may still be open.
   if (!ScanInProgress()) dxTileControl_->DeactivateDetail();
   panel1_->SyncPages();

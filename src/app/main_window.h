@@ -20,6 +20,7 @@ class TDM;
 class TFileNameDlg;
 class TMemDataModel;
 class TProfileEditor;
+class TPageStore;
 class TScanJob;
 class TScanView;
 class TTileBoard;
@@ -52,6 +53,9 @@ class TMainFm : public QMainWindow, public TScanJobUi {
   void ScanTimerTimer();
 
   bool ScanInProgress() const;
+  // Offers the pages of scans that ended before they were saved (a crash, a
+  // kill), once each: yes opens the file-name dialog for them, no drops them.
+  void OfferUnsavedPages();
 
   // A request to end from outside (SIGTERM, SIGINT, the session's end):
   // closes as the window's own close does; during a scan job, once it ends.
@@ -95,6 +99,9 @@ class TMainFm : public QMainWindow, public TScanJobUi {
   // Runs an event handler; an error it raises is shown in a message box and
   // does not end the program. False when it raised one.
   bool RunGuarded(const std::function<void()>& handler);
+  void RecoverPages(std::unique_ptr<TPageStore> store);
+  // Back on the board after a job or a recovery.
+  void AfterJob();
 
   TDM& dm_;
   TPageList pages_;
@@ -115,6 +122,7 @@ class TMainFm : public QMainWindow, public TScanJobUi {
   QTimer updateTimer_;
   QTimer scannerListTimer_;
   bool shown_ = false;
+  bool recovering_ = false;
   bool closeRequested_ = false;
 };
 

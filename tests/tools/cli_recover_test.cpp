@@ -1,16 +1,13 @@
 // A scan killed mid-stack: the next run finds exactly the pages that reached
 // the job folder, saves them as the job would have, and offers them only once.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
+#include "killed_scan.h"
 #include "libtiff_oracle.h"
 #include "profiles/data_module.h"
 
@@ -39,16 +36,7 @@ class CliRecoverTest : public ::testing::Test {
     dm.MemDataSaveAsTif.SetAsBoolean(true);
     dm.MemData.Post();
     dm.DataModuleDestroy();
-    // Colour sheets told apart by their width; big enough that the stack takes a while.
-    for (int i = 0; i < kSheets; ++i) {
-      QFile file(home_.filePath(QString("stack/sheet%1.ppm").arg(i + 10)));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      const int width = 900 + i;
-      file.write(QString("P6\n%1 1200\n255\n").arg(width).toLatin1());
-      QByteArray pixels(width * 1200 * 3, '\0');
-      for (qsizetype p = 0; p < pixels.size(); ++p) pixels[p] = static_cast<char>((p * 31 + i * 7) % 251);
-      file.write(pixels);
-    }
+    testing::WriteSlowStack(home_.filePath("stack"), kSheets);
   }
 
   QProcessEnvironment Environment() const {
@@ -67,30 +55,14 @@ class CliRecoverTest : public ::testing::Test {
             QString::fromUtf8(process.readAllStandardError())};
   }
 
-  QStringList PageFiles() const {
-    QStringList files;
-    for (const QString& job : QDir(home_.filePath("jobs")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-      files += QDir(home_.filePath("jobs/" + job)).entryList({"*.qvp"}, QDir::Files);
-    return files;
-  }
-
   static constexpr int kSheets = 30;
   QTemporaryDir home_;
 };
 
 TEST_F(CliRecoverTest, AKilledScanOffersExactlyItsStoredPagesOnce) {
-  QProcess scan;
-  scan.setProcessEnvironment(Environment());
-  scan.start(QUORVANE_CLI, {"scan", "--profile", "Archiv", "--source", "folder:" + home_.filePath("stack")});
-  ASSERT_TRUE(scan.waitForStarted());
-  QElapsedTimer waited;
-  waited.start();
-  while (PageFiles().size() < 3 && scan.state() == QProcess::Running && waited.elapsed() < 30000) QThread::msleep(2);
-  ::kill(static_cast<pid_t>(scan.processId()), SIGKILL);
-  scan.waitForFinished();
-  const int stored = static_cast<int>(PageFiles().size());
-  ASSERT_GE(stored, 3);
-  ASSERT_LT(stored, kSheets) << "the scan ended before it could be killed";
+  const int stored = testing::KillScanAfterStoredPages(QUORVANE_CLI, Environment(), "Archiv", home_.filePath("stack"),
+                                                      home_.filePath("jobs"), 3);
+  ASSERT_GE(stored, 3) << "the scan ended before it could be killed";
 
   const CliResult list = Run({"recover", "--list"});
   EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();

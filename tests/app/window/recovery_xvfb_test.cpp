@@ -1,0 +1,129 @@
+// A scan killed mid-stack (SIGKILL, as a crash or a power cut would end it):
+// the window's next start asks for its pages once, and "Ja" saves exactly
+// them through the file-name dialog, "Nein" drops them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "killed_scan.h"
+#include "profiles/data_module.h"
+#include "profiles/widgets/tile_board.h"
+#include "scan/store/job_folders.h"
+#include "scan/widgets/file_name_dlg.h"
+#include "widget_test_environment.h"
+
+namespace quorvane {
+namespace {
+
+class RecoveryInXvfb : public ::testing::Test {
+ protected:
+  RecoveryInXvfb() : stack_(testing::WidgetTestRoot() + "/Stapel"), output_(testing::WidgetTestRoot() + "/Gerettet") {
+    QDir().mkpath(output_);
+    if (!QFileInfo::exists(stack_)) testing::WriteSlowStack(stack_, 30);
+    TDM dm;
+    dm.DataModuleCreate();
+    if (!LocateTitle(dm)) {
+      dm.MemData.Insert();
+      dm.MemDataTitel.SetAsString(kTitle);
+      dm.MemDataFileName.SetAsString("Wiederhergestellt");
+      dm.MemDataFolder.SetAsString(output_);
+      dm.MemDataFarbe.SetAsInteger(2);
+      dm.MemData.Post();
+    }
+    dm.DataModuleDestroy();
+  }
+
+  static bool LocateTitle(TDM& dm) {
+    for (dm.MemData.First(); !dm.MemData.Eof(); dm.MemData.Next())
+      if (dm.MemDataTitel.AsString() == kTitle) return true;
+    return false;
+  }
+
+  int KillAScan() {
+    return testing::KillScanAfterStoredPages(QUORVANE_CLI, QProcessEnvironment::systemEnvironment(), kTitle, stack_,
+                                             JobFoldersRoot(), 3);
+  }
+
+  static int PdfPages(const QString& pdf) {
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
+    qpdf.waitForFinished(20000);
+    return qpdf.exitCode() == 0 ? qpdf.readAllStandardOutput().trimmed().toInt() : -1;
+  }
+
+  static constexpr const char* kTitle = "Notfall";
+  QString stack_;
+  QString output_;
+};
+
+TEST_F(RecoveryInXvfb, YesSavesExactlyThePagesTheKilledScanStored) {
+  const int stored = KillAScan();
+  ASSERT_GE(stored, 3) << "the scan ended before it could be killed";
+
+  TDM dm;
+  dm.DataModuleCreate();
+  TMainFm window(dm);
+  ASSERT_TRUE(window.FormCreate());
+  TFileNameDlg dialog(&window);
+  window.SetFileNameDlg(&dialog);
+  QString question;
+  testing::AnswerNextBox(QStringLiteral("Ja"), &question);
+  bool named = false;
+  std::function<void()> name = [&] {
+    if (!dialog.isVisible()) {
+      QTimer::singleShot(50, name);
+      return;
+    }
+    EXPECT_EQ(dialog.FileNameTextEdit()->text(), QStringLiteral("Wiederhergestellt"));
+    named = true;
+    QTest::keyClick(dialog.FileNameTextEdit(), Qt::Key_Return);
+  };
+  QTimer::singleShot(50, name);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  QElapsedTimer waited;
+  waited.start();
+  while (!(named && !window.ScanInProgress() && !window.TileBoard().ActiveDetailTile()) && waited.elapsed() < 30000)
+    QTest::qWait(20);
+  EXPECT_EQ(question, QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?").arg(stored));
+  ASSERT_TRUE(named) << "no file-name dialog for the pages";
+  EXPECT_EQ(PdfPages(output_ + "/Wiederhergestellt.pdf"), stored);
+  EXPECT_TRUE(FindUnsavedJobs(JobFoldersRoot()).empty()) << "offered twice";
+  window.close();
+  dm.DataModuleDestroy();
+}
+
+TEST_F(RecoveryInXvfb, NoDropsThePagesAndAsksNoMore) {
+  ASSERT_GE(KillAScan(), 3) << "the scan ended before it could be killed";
+
+  TDM dm;
+  dm.DataModuleCreate();
+  TMainFm window(dm);
+  ASSERT_TRUE(window.FormCreate());
+  TFileNameDlg dialog(&window);
+  window.SetFileNameDlg(&dialog);
+  QString question;
+  testing::AnswerNextBox(QStringLiteral("Nein"), &question);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QElapsedTimer waited;
+  waited.start();
+  while (question.isEmpty() && waited.elapsed() < 10000) QTest::qWait(20);
+  EXPECT_TRUE(question.startsWith(QStringLiteral("Beim letzten Scan wurden")));
+  EXPECT_TRUE(QDir(JobFoldersRoot()).isEmpty());
+  EXPECT_FALSE(dialog.isVisible());
+  window.close();
+  dm.DataModuleDestroy();
+}
+
+}  // namespace
+}  // namespace quorvane
