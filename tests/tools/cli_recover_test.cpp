@@ -2,11 +2,11 @@
 // the job folder, saves them as the job would have, and offers them only once.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "cli_process.h"
 #include "killed_scan.h"
 #include "libtiff_oracle.h"
 #include "profiles/data_module.h"
@@ -14,11 +14,7 @@
 namespace quorvane {
 namespace {
 
-struct CliResult {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using testing::CliResult;
 
 class CliRecoverTest : public ::testing::Test {
  protected:
@@ -39,28 +35,14 @@ class CliRecoverTest : public ::testing::Test {
     testing::WriteSlowStack(home_.filePath("stack"), kSheets);
   }
 
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVANE_HOME", home_.path());
-    env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-    return env;
-  }
-
-  CliResult Run(const QStringList& args) {
-    QProcess process;
-    process.setProcessEnvironment(Environment());
-    process.start(QUORVANE_CLI, args);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-  }
+  CliResult Run(const QStringList& args) { return testing::RunCli(home_.path(), args); }
 
   static constexpr int kSheets = 30;
   QTemporaryDir home_;
 };
 
 TEST_F(CliRecoverTest, AKilledScanOffersExactlyItsStoredPagesOnce) {
-  const int stored = testing::KillScanAfterStoredPages(QUORVANE_CLI, Environment(), "Archiv", home_.filePath("stack"),
+  const int stored = testing::KillScanAfterStoredPages(QUORVANE_CLI, testing::CliEnvironment(home_.path()), "Archiv", home_.filePath("stack"),
                                                       home_.filePath("jobs"), 3);
   ASSERT_GE(stored, 3) << "the scan ended before it could be killed";
 

@@ -8,16 +8,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "cli_process.h"
 #include "libtiff_oracle.h"
 
 namespace quorvane {
 namespace {
 
-struct CliResult {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using testing::CliResult;
 
 class CliSaveTest : public ::testing::Test {
  protected:
@@ -41,15 +38,9 @@ class CliSaveTest : public ::testing::Test {
   }
 
   CliResult Save(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVANE_HOME", home_.path());
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(home_.path());
-    process.start(QUORVANE_CLI, QStringList{"save"} + args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(process.readAllStandardError())};
+    CliResult result = testing::RunCli(home_.path(), QStringList{"save"} + args);
+    result.out = result.out.trimmed();
+    return result;
   }
 
   QString Path(const QString& name) const { return home_.filePath(name); }

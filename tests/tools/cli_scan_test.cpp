@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -14,16 +13,13 @@
 
 #include <csignal>
 
+#include "cli_process.h"
 #include "profiles/data_module.h"
 
 namespace quorvane {
 namespace {
 
-struct CliResult {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using testing::CliResult;
 
 class CliScanTest : public ::testing::Test {
  protected:
@@ -57,25 +53,16 @@ class CliScanTest : public ::testing::Test {
     for (int y = 0; y < 4; ++y) file.write(y == 2 ? "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n" : "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
   }
 
-  CliResult Scan(QStringList args, rlim_t fileSizeLimit = RLIM_INFINITY) {
-    QProcess process;
+  CliResult Scan(const QStringList& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    const QStringList scan = QStringList{"scan", "--source", "folder:" + home_.filePath("stack")} + args;
+    if (fileSizeLimit == RLIM_INFINITY) return testing::RunCli(home_.path(), scan);
     // As on a full disk: files cannot grow past the limit.
-    process.setChildProcessModifier([fileSizeLimit] {
-      if (fileSizeLimit == RLIM_INFINITY) return;
+    return testing::RunCli(home_.path(), scan, [fileSizeLimit] {
       std::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{fileSizeLimit, fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVANE_HOME", home_.path());
-    env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-    process.setProcessEnvironment(env);
-    process.start(QUORVANE_CLI, QStringList{"scan", "--source", "folder:" + home_.filePath("stack")} + args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
   }
-
   int FileCount() {
     TDM dm;
     dm.DataModuleCreate();

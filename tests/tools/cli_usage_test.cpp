@@ -2,19 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "cli_process.h"
 #include "profiles/data_module.h"
 
 namespace quorvane {
 namespace {
 
-struct CliResult {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
+using testing::CliResult;
 
 class CliUsageTest : public ::testing::Test {
  protected:
@@ -23,18 +19,7 @@ class CliUsageTest : public ::testing::Test {
     qputenv("QUORVANE_HOME", home_.path().toUtf8());
   }
 
-  CliResult Run(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QUORVANE_HOME", home_.path());
-    env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(home_.path());
-    process.start(QUORVANE_CLI, args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-  }
+  CliResult Run(const QStringList& args) { return testing::RunCli(home_.path(), args); }
 
   QString Path(const QString& name) const { return home_.filePath(name); }
 
