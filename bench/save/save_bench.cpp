@@ -102,22 +102,22 @@ void Time(benchmark::State& state, const QString& command) {
 QString Out(const char* name) { return Fixture().dir.filePath(QString::fromLatin1(name)); }
 
 void BM_QuorvaneTiffFromPbm(benchmark::State& state) {
-  Time(state, QStringLiteral(QUORVANE_CLI " save --tiff --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().pbm.join(' ')));
+  Time(state, QStringLiteral(QUORVANE_CLI " save --overwrite --tiff --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().pbm.join(' ')));
 }
 void BM_QuorvaneTiffFromPng(benchmark::State& state) {
-  Time(state, QStringLiteral(QUORVANE_CLI " save --tiff --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().png.join(' ')));
+  Time(state, QStringLiteral(QUORVANE_CLI " save --overwrite --tiff --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().png.join(' ')));
 }
 void BM_QuorvaneTiffFromTiff(benchmark::State& state) {
-  Time(state, QStringLiteral(QUORVANE_CLI " save --tiff --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().tiff));
+  Time(state, QStringLiteral(QUORVANE_CLI " save --overwrite --tiff --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().tiff));
 }
 void BM_TiffcpG4(benchmark::State& state) {
   Time(state, QStringLiteral("tiffcp -c g4 %1 %2").arg(Fixture().tiff, Out("t.tif")));
 }
 void BM_QuorvanePdfFromPng(benchmark::State& state) {
-  Time(state, QStringLiteral(QUORVANE_CLI " save --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().png.join(' ')));
+  Time(state, QStringLiteral(QUORVANE_CLI " save --overwrite --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().png.join(' ')));
 }
 void BM_QuorvanePdfFromPbm(benchmark::State& state) {
-  Time(state, QStringLiteral(QUORVANE_CLI " save --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().pbm.join(' ')));
+  Time(state, QStringLiteral(QUORVANE_CLI " save --overwrite --dpi 300 -o %1 %2").arg(Out("q.pdf"), Fixture().pbm.join(' ')));
 }
 void BM_Img2pdf(benchmark::State& state) {
   Time(state, QStringLiteral("img2pdf -o %1 %2").arg(Out("i.pdf"), Fixture().png.join(' ')));
