@@ -8,7 +8,7 @@
 #include "app/quit_signals.h"
 #include "shell/widgets/message_boxes.h"
 #include "profiles/data_folder_lock.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "scan/widgets/file_name_dlg.h"
 
 namespace quorvane {
@@ -22,9 +22,9 @@ int RunWindowProgram() {
     return 1;
   }
 
-  TDM DM;
+  TProfileStore profileStore;
   try {
-    DM.DataModuleCreate();
+    profileStore.LoadProfiles();
   } catch (const std::exception& error) {
     // The program goes on with an empty table; the unreadable file is kept.
     ShowMessageBox(nullptr, QString::fromUtf8(error.what()));
@@ -32,27 +32,27 @@ int RunWindowProgram() {
 
   int status = 0;
   {
-    TMainFm MainFm(DM);
-    if (MainFm.FormCreate()) {
-      TFileNameDlg FileNameDlg(&MainFm);
-      MainFm.SetFileNameDlg(&FileNameDlg);
-      MainFm.show();
-      QObject::connect(&quitSignals, &TQuitSignals::QuitRequested, &MainFm, &TMainFm::CloseOnRequest);
-      QObject::connect(qApp, &QGuiApplication::commitDataRequest, &MainFm, [&MainFm] { MainFm.CommitData(); },
+    TMainWindow mainWindow(profileStore);
+    if (mainWindow.Initialize()) {
+      TFileNameDlg fileNameDialog(&mainWindow);
+      mainWindow.SetFileNameDlg(&fileNameDialog);
+      mainWindow.show();
+      QObject::connect(&quitSignals, &TQuitSignals::QuitRequested, &mainWindow, &TMainWindow::CloseOnRequest);
+      QObject::connect(qApp, &QGuiApplication::commitDataRequest, &mainWindow, [&mainWindow] { mainWindow.CommitData(); },
                        Qt::DirectConnection);
-      QObject::connect(qApp, &QCoreApplication::aboutToQuit, &MainFm, [&MainFm] {
-        if (MainFm.isVisible()) MainFm.CloseOnRequest();
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, &mainWindow, [&mainWindow] {
+        if (mainWindow.isVisible()) mainWindow.CloseOnRequest();
       });
       quitSignals.Listen();
       status = QApplication::exec();
-      MainFm.SetFileNameDlg(nullptr);
+      mainWindow.SetFileNameDlg(nullptr);
     } else {
       status = 1;
     }
   }
 
   try {
-    DM.DataModuleDestroy();
+    profileStore.SaveProfiles();
   } catch (const std::exception& error) {
     ShowMessageBox(nullptr, QString::fromUtf8(error.what()));
     return 1;

@@ -3,7 +3,7 @@
 namespace quorvane {
 
 // The window program once the application object exists: takes the data
-// folder's lock, creates the data module, the main window and the file-name
+// folder's lock, creates the profile store, the main window and the file-name
 // dialog in this order, runs the message loop and destroys them in the
 // reverse one. SIGTERM, SIGINT and the session manager's quit close the
 // window as its own close does. Returns the exit status; a second start on

@@ -9,7 +9,7 @@
 #include "cli_process.h"
 #include "killed_scan.h"
 #include "libtiff_oracle.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 
 namespace quorvane {
 namespace {
@@ -22,8 +22,8 @@ class CliRecoverTest : public ::testing::Test {
     qputenv("QUORVANE_HOME", home_.path().toUtf8());
     QDir(home_.path()).mkpath("stack");
     QDir(home_.path()).mkpath("out");
-    TDM dm;
-    dm.DataModuleCreate();
+    TProfileStore dm;
+    dm.LoadProfiles();
     dm.MemData.Insert();
     dm.MemDataTitel.SetAsString("Archiv");
     dm.MemDataFileName.SetAsString("Archiv");
@@ -31,7 +31,7 @@ class CliRecoverTest : public ::testing::Test {
     dm.MemDataFarbe.SetAsInteger(2);
     dm.MemDataSaveAsTif.SetAsBoolean(true);
     dm.MemData.Post();
-    dm.DataModuleDestroy();
+    dm.SaveProfiles();
     testing::WriteSlowStack(home_.filePath("stack"), kSheets);
   }
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "cli_process.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 
 namespace quorvane {
 namespace {
@@ -60,14 +60,14 @@ TEST_F(CliUsageTest, UnknownCommandOrOptionIsNamed) {
 
 TEST_F(CliUsageTest, UnknownProfileTitleListsTheExistingOnes) {
   {
-    TDM dm;
-    dm.DataModuleCreate();
+    TProfileStore dm;
+    dm.LoadProfiles();
     for (const char* title : {"Post", "Rechnungen"}) {
       dm.MemData.Insert();
       dm.MemDataTitel.SetAsString(QString::fromUtf8(title));
       dm.MemData.Post();
     }
-    dm.DataModuleDestroy();
+    dm.SaveProfiles();
   }
   const CliResult result = Run({"scan", "--profile", "Nirgends", "--source", "folder:" + Path("leer")});
   EXPECT_EQ(result.exitCode, 1);

@@ -7,7 +7,7 @@
 
 #include "commands.h"
 #include "profiles/data_folder_lock.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/profile_file_error.h"
 
 namespace quorvane::cli {
@@ -124,14 +124,14 @@ int RunProfilesCommand(const QStringList& args) {
     err << "quorvane-cli: unbekannte Option \"" << args.front() << "\"\nAufruf: quorvane-cli profiles [--json]\n";
     return kUsageError;
   }
-  TDM dm;
+  TProfileStore dm;
   // Only reading: while another program holds the data folder, the file is
   // shown as it is and left to that program.
   TDataFolderLock lock;
   const bool writable = lock.TryLock(0);
   try {
     if (writable) {
-      dm.DataModuleCreate();
+      dm.LoadProfiles();
     } else {
       dm.OpenReadOnly();
     }
@@ -144,7 +144,7 @@ int RunProfilesCommand(const QStringList& args) {
   }
   QTextStream(stdout) << (json ? ProfilesJson(dm.MemData) : ProfilesTable(dm.MemData));
   try {
-    dm.DataModuleDestroy();
+    dm.SaveProfiles();
   } catch (const TProfileWriteError& error) {
     err << "quorvane-cli: Die Profile wurden nicht gespeichert: " << QString::fromUtf8(error.what()) << "\n";
     return kSaveFailed;

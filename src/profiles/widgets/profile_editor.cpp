@@ -47,12 +47,12 @@ const QStringList kFileNameVariables = {
 }  // namespace
 
 TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-  setObjectName(QStringLiteral("PropertiePanel"));
+  setObjectName(QStringLiteral("ProfileEditor"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 
   grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("cxGrid"));
+  grid_->setObjectName(QStringLiteral("ProfileGrid"));
   grid_->setFixedWidth(kGridWidth);
   model_.SetColumnCaption(pfVantelTitel, QStringLiteral("Button"));
   grid_->setModel(&model_);
@@ -152,7 +152,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   QAction* browse = folderEdit_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
   browse->setObjectName(QStringLiteral("DBFolderEditButton"));
   browse->setToolTip(QStringLiteral("..."));
-  connect(browse, &QAction::triggered, this, &TProfileEditor::DBFolderEditPropertiesButtonClick);
+  connect(browse, &QAction::triggered, this, &TProfileEditor::ChooseFolder);
   BindText(folderEdit_, pfFolder);
   addWide(folderEdit_);
 
@@ -202,7 +202,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
     if (check.field == pfStapel) stapelCheckbox_ = checkBox;
     form->addWidget(checkBox, row++, 0);
   }
-  connect(stapelCheckbox_, &QCheckBox::toggled, this, &TProfileEditor::StapelCheckboxPropertiesChange);
+  connect(stapelCheckbox_, &QCheckBox::toggled, this, &TProfileEditor::BatchSwitchChanged);
 
   constexpr int kNoLimit = std::numeric_limits<int>::max();
   // The thumbnail size is used within its limits; the other values as stored.
@@ -233,15 +233,15 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   form->setRowMinimumHeight(row++, 12);
   auto* scannerRow = new QHBoxLayout();
   auto* captureButton = new QPushButton(QStringLiteral("Öffne Scanner Einstellungen"), box);
-  captureButton->setObjectName(QStringLiteral("cxButton2"));
+  captureButton->setObjectName(QStringLiteral("CaptureScannerSettingsButton"));
   connect(captureButton, &QPushButton::clicked, this, &TProfileEditor::ScannerSettingsRequested);
   rowControls_.push_back(captureButton);
   scannerRow->addWidget(captureButton, 1);
   auto* clearButton = new QPushButton(box);
-  clearButton->setObjectName(QStringLiteral("cxButton3"));
+  clearButton->setObjectName(QStringLiteral("ClearScannerSettingsButton"));
   clearButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), style()->standardIcon(QStyle::SP_TrashIcon)));
   clearButton->setToolTip(QStringLiteral("Scanner Einstellungen löschen"));
-  connect(clearButton, &QPushButton::clicked, this, &TProfileEditor::cxButton3Click);
+  connect(clearButton, &QPushButton::clicked, this, &TProfileEditor::ClearScannerSettings);
   rowControls_.push_back(clearButton);
   scannerRow->addWidget(clearButton);
   form->addLayout(scannerRow, row++, 0, 1, 3);
@@ -300,7 +300,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   fnParamListBox_->setGridSize(cell);
   const int frame = 2 * fnParamListBox_->frameWidth() + 4;
   fnParamListBox_->setFixedSize(2 * cell.width() + frame, 6 * cell.height() + frame);
-  connect(fnParamListBox_, &QListWidget::itemDoubleClicked, this, &TProfileEditor::FnParamListBoxDblClick);
+  connect(fnParamListBox_, &QListWidget::itemDoubleClicked, this, &TProfileEditor::InsertChosenVariable);
   rowControls_.push_back(fnParamListBox_);
   right->addWidget(fnParamListBox_);
   right->addStretch(1);
@@ -386,7 +386,7 @@ void TProfileEditor::LoadCurrentRow() {
   patternEdit_->ForgetPosition();
   SelectGridRow();
   loading_ = false;
-  StapelCheckboxPropertiesChange();
+  BatchSwitchChanged();
 }
 
 void TProfileEditor::SelectGridRow() {
@@ -399,7 +399,7 @@ void TProfileEditor::SelectGridRow() {
   grid_->scrollTo(grid_->currentIndex());
 }
 
-void TProfileEditor::DBFolderEditPropertiesButtonClick() {
+void TProfileEditor::ChooseFolder() {
   const QString typed = folderEdit_->text();
   const QString start = !typed.isEmpty() && QDir(typed).exists() ? typed : lastBrowsedFolder_;
   const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Pellidor Ablage Ordner"), start,
@@ -411,7 +411,7 @@ void TProfileEditor::DBFolderEditPropertiesButtonClick() {
   folderEdit_->setText(model_.FieldValue(pfFolder).toString());
 }
 
-void TProfileEditor::FnParamListBoxDblClick() {
+void TProfileEditor::InsertChosenVariable() {
   QListWidgetItem* item = fnParamListBox_->currentItem();
   if (!item || model_.CurrentRow() < 0) return;
   {
@@ -426,9 +426,9 @@ void TProfileEditor::FnParamListBoxDblClick() {
   patternEdit_->RestoreCaret(caret);
 }
 
-void TProfileEditor::StapelCheckboxPropertiesChange() { barcodeWords_->setEnabled(stapelCheckbox_->isChecked()); }
+void TProfileEditor::BatchSwitchChanged() { barcodeWords_->setEnabled(stapelCheckbox_->isChecked()); }
 
-void TProfileEditor::cxButton3Click() {
+void TProfileEditor::ClearScannerSettings() {
   if (model_.CurrentRow() < 0) return;
   if (!AskYesNo(this, GetMsgStr(3))) return;
   model_.SetFieldValue(pfSettings, QVariant());

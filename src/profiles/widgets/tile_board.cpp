@@ -110,7 +110,7 @@ TTileBoard::TTileBoard(const QString& title, QWidget* parent) : QStackedWidget(p
   statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   actionLayout->addWidget(statusLine_, 1);
   auto* closeButton = new QPushButton(QStringLiteral("Close"), actionBar);
-  closeButton->setObjectName(QStringLiteral("dxTileControlActionBarItem1"));
+  closeButton->setObjectName(QStringLiteral("CloseButton"));
   connect(closeButton, &QPushButton::clicked, this, &TTileBoard::CloseRequested);
   actionLayout->addWidget(closeButton);
   boardLayout->addWidget(actionBar);

@@ -34,7 +34,7 @@ class TScannerList {
   // Fills the list once (with what StartListing found, waiting for it) and
   // makes the remembered scanner current.
   void FillScannerList();
-  const QStringList& ScannerSources() const { return sources_; }  // aScannerSource
+  const QStringList& ScannerSources() const { return sources_; }  // ScannerSources
   const QStringList& Items() const { return items_; }
   int CurrentIndex() const { return current_; }
   QString CurrentText() const;

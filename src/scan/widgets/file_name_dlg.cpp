@@ -88,10 +88,10 @@ void TFileNameDlg::showEvent(QShowEvent* event) {
   // The name is typed at once: ask the window manager for the keyboard even
   // when the job was started by a click long ago.
   activateWindow();
-  FormShow();
+  PrepareFirstShow();
 }
 
-void TFileNameDlg::FormShow() {
+void TFileNameDlg::PrepareFirstShow() {
   if (knrTextEdit_->isVisibleTo(this)) {
     knrTextEdit_->setFocus();
   } else {

@@ -31,7 +31,7 @@ class TFileNameDlg : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void FormShow();
+  void PrepareFirstShow();
   void CentreOverMainWindow();
   void KnrTextEditKeyPress();
   void FileNameTextEditKeyPress();

@@ -18,7 +18,7 @@ constexpr int kThumbnailGap = 5;
 
 TScanView::TScanView(TPageList& pages, QWidget* parent)
     : QWidget(parent), model_(new TPageListModel(pages, this)) {
-  setObjectName(QStringLiteral("Panel1"));
+  setObjectName(QStringLiteral("ScanView"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -38,7 +38,7 @@ TScanView::TScanView(TPageList& pages, QWidget* parent)
   layout->addWidget(pageView_, 1);
 
   statusBar_ = new QStatusBar(this);
-  statusBar_->setObjectName(QStringLiteral("dxStatusBar"));
+  statusBar_->setObjectName(QStringLiteral("StatusBar"));
   statusBar_->setMinimumHeight(kStatusBarHeight);
   statusBar_->setSizeGripEnabled(false);
   auto* fixedPanel = new QLabel(QStringLiteral("Status"), statusBar_);

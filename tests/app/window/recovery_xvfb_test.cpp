@@ -14,7 +14,7 @@
 
 #include "app/main_window.h"
 #include "killed_scan.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/widgets/tile_board.h"
 #include "scan/store/job_folders.h"
 #include "scan/widgets/file_name_dlg.h"
@@ -28,8 +28,8 @@ class RecoveryInXvfb : public ::testing::Test {
   RecoveryInXvfb() : stack_(testing::WidgetTestRoot() + "/Stapel"), output_(testing::WidgetTestRoot() + "/Gerettet") {
     QDir().mkpath(output_);
     if (!QFileInfo::exists(stack_)) testing::WriteSlowStack(stack_, 30);
-    TDM dm;
-    dm.DataModuleCreate();
+    TProfileStore dm;
+    dm.LoadProfiles();
     if (!LocateTitle(dm)) {
       dm.MemData.Insert();
       dm.MemDataTitel.SetAsString(kTitle);
@@ -38,10 +38,10 @@ class RecoveryInXvfb : public ::testing::Test {
       dm.MemDataFarbe.SetAsInteger(2);
       dm.MemData.Post();
     }
-    dm.DataModuleDestroy();
+    dm.SaveProfiles();
   }
 
-  static bool LocateTitle(TDM& dm) {
+  static bool LocateTitle(TProfileStore& dm) {
     for (dm.MemData.First(); !dm.MemData.Eof(); dm.MemData.Next())
       if (dm.MemDataTitel.AsString() == kTitle) return true;
     return false;
@@ -68,10 +68,10 @@ TEST_F(RecoveryInXvfb, YesSavesExactlyThePagesTheKilledScanStored) {
   const int stored = KillAScan();
   ASSERT_GE(stored, 3) << "the scan ended before it could be killed";
 
-  TDM dm;
-  dm.DataModuleCreate();
-  TMainFm window(dm);
-  ASSERT_TRUE(window.FormCreate());
+  TProfileStore dm;
+  dm.LoadProfiles();
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
   TFileNameDlg dialog(&window);
   window.SetFileNameDlg(&dialog);
   QString question;
@@ -99,16 +99,16 @@ TEST_F(RecoveryInXvfb, YesSavesExactlyThePagesTheKilledScanStored) {
   EXPECT_EQ(PdfPages(output_ + "/Wiederhergestellt.pdf"), stored);
   EXPECT_TRUE(FindUnsavedJobs(JobFoldersRoot()).empty()) << "offered twice";
   window.close();
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
 }
 
 TEST_F(RecoveryInXvfb, NoDropsThePagesAndAsksNoMore) {
   ASSERT_GE(KillAScan(), 3) << "the scan ended before it could be killed";
 
-  TDM dm;
-  dm.DataModuleCreate();
-  TMainFm window(dm);
-  ASSERT_TRUE(window.FormCreate());
+  TProfileStore dm;
+  dm.LoadProfiles();
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
   TFileNameDlg dialog(&window);
   window.SetFileNameDlg(&dialog);
   QString question;
@@ -122,7 +122,7 @@ TEST_F(RecoveryInXvfb, NoDropsThePagesAndAsksNoMore) {
   EXPECT_TRUE(QDir(JobFoldersRoot()).isEmpty());
   EXPECT_FALSE(dialog.isVisible());
   window.close();
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
 }
 
 }  // namespace

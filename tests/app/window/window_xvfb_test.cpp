@@ -26,7 +26,7 @@
 #include "shell/client_routines.h"
 #include "app/demo_home.h"
 #include "app/main_window.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/widgets/profile_editor.h"
 #include "profiles/widgets/tile_board.h"
 #include "profiles/widgets/windows_color.h"
@@ -63,7 +63,7 @@ int PdfPageCount(const QString& pdf) {
   return qpdf.readAllStandardOutput().trimmed().toInt();
 }
 
-TTileItem* TileTitled(TMainFm& window, const QString& title) {
+TTileItem* TileTitled(TMainWindow& window, const QString& title) {
   for (TTileItem* candidate : window.TileBoard().GroupTiles(0)) {
     if (candidate->text() == title) return candidate;
   }
@@ -71,23 +71,23 @@ TTileItem* TileTitled(TMainFm& window, const QString& title) {
 }
 
 // A fresh data folder with the demo profiles and the remembered test scanner.
-void StartWithDemoProfiles(TDM& dm, const QString& output) {
+void StartWithDemoProfiles(TProfileStore& dm, const QString& output) {
   QFile::remove(GetProgramFolder() + QStringLiteral("/Vantel.dat"));
   ASSERT_TRUE(QDir().mkpath(output));
   const QString scanner = TestScannerDisplayName();
   ASSERT_FALSE(scanner.isEmpty()) << "SANE does not list its test scanner";
   SetLastScanner(scanner);
-  dm.DataModuleCreate();
+  dm.LoadProfiles();
   AddDemoProfiles(dm.MemData, output);
 }
 
 TEST(WindowInXvfb, TileClickScansTheStackAndSavesTheNamedPdf) {
   ASSERT_NE(QApplication::platformName(), QStringLiteral("offscreen"));
   const QString output = testing::WidgetTestRoot() + QStringLiteral("/Ablage");
-  TDM dm;
+  TProfileStore dm;
   StartWithDemoProfiles(dm, output);
-  TMainFm window(dm);
-  ASSERT_TRUE(window.FormCreate());
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
   TFileNameDlg dialog(&window);
   window.SetFileNameDlg(&dialog);
   window.show();
@@ -156,15 +156,15 @@ TEST(WindowInXvfb, TileClickScansTheStackAndSavesTheNamedPdf) {
   SaveScreenshot(window, QStringLiteral("board-after-job"));
 
   window.close();
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
 }
 
 TEST(WindowInXvfb, CancelInTheMiddleOfTheFeederSavesThePagesScannedBefore) {
   const QString output = testing::WidgetTestRoot() + QStringLiteral("/Abbruch");
-  TDM dm;
+  TProfileStore dm;
   StartWithDemoProfiles(dm, output);
-  TMainFm window(dm);
-  ASSERT_TRUE(window.FormCreate());
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
   TFileNameDlg dialog(&window);
   window.SetFileNameDlg(&dialog);
   window.show();
@@ -210,12 +210,12 @@ TEST(WindowInXvfb, CancelInTheMiddleOfTheFeederSavesThePagesScannedBefore) {
   EXPECT_EQ(PdfPageCount(output + QStringLiteral("/Teilstapel.pdf")), pagesAtCancel);
 
   window.close();
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
 }
 
 TEST(WindowInXvfb, BoardShowsLongAndLightTitlesReadably) {
   const QString output = testing::WidgetTestRoot() + QStringLiteral("/Titel");
-  TDM dm;
+  TProfileStore dm;
   StartWithDemoProfiles(dm, output);
   struct TTitle {
     const char* title;
@@ -229,8 +229,8 @@ TEST(WindowInXvfb, BoardShowsLongAndLightTitlesReadably) {
     dm.MemData.SetValue(pfVantelColor, ToWindowsColor(title.color));
     dm.MemData.Post();
   }
-  TMainFm window(dm);
-  ASSERT_TRUE(window.FormCreate());
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
   window.resize(1000, 700);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -253,15 +253,15 @@ TEST(WindowInXvfb, BoardShowsLongAndLightTitlesReadably) {
   EXPECT_EQ(white, 0);
 
   window.close();
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
 }
 
 // Run at 1x and, as a second test run, with QT_SCALE_FACTOR=2.
 TEST(WindowInXvfb, EditorShowsEveryControlWhole) {
-  TDM dm;
+  TProfileStore dm;
   StartWithDemoProfiles(dm, testing::WidgetTestRoot() + QStringLiteral("/Editor"));
-  TMainFm window(dm);
-  ASSERT_TRUE(window.FormCreate());
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QTest::mouseClick(&window.SettingsTile(), Qt::LeftButton);
@@ -296,7 +296,7 @@ TEST(WindowInXvfb, EditorShowsEveryControlWhole) {
   }
   window.TileBoard().DeactivateDetail();
   window.close();
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
 }
 
 }  // namespace

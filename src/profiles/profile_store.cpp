@@ -1,4 +1,4 @@
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 
 #include <QFileInfo>
 
@@ -13,7 +13,7 @@
 
 namespace quorvane {
 
-void TDM::DataModuleCreate() {
+void TProfileStore::LoadProfiles() {
   writable_ = true;
   // Every stored change reaches the file at once: a process that ends
   // without closing loses nothing posted.
@@ -24,29 +24,29 @@ void TDM::DataModuleCreate() {
   Open();
 }
 
-void TDM::OpenReadOnly() {
+void TProfileStore::OpenReadOnly() {
   writable_ = false;
   Open();
 }
 
-void TDM::Open() {
+void TProfileStore::Open() {
   profileFileName_ = GetProgramFolder() + QStringLiteral("/Vantel.dat");
   if (QFileInfo::exists(profileFileName_)) {
-    LoadProfiles();
+    ReadTable();
   } else {
     MemData.LoadRows({});
-    if (writable_) SaveProfiles();
+    if (writable_) WriteTable();
   }
 }
 
-void TDM::DataModuleDestroy() {
+void TProfileStore::SaveProfiles() {
   if (!writable_) return;
   for (const QMetaObject::Connection& connection : changeConnections_) QObject::disconnect(connection);
   MemData.Post();
-  SaveProfiles();
+  WriteTable();
 }
 
-void TDM::SaveNow() {
+void TProfileStore::SaveNow() {
   if (!writable_) return;
   if (MemData.State() != TMemData::TState::Browse) {
     MemData.Post();  // saves
@@ -55,9 +55,9 @@ void TDM::SaveNow() {
   }
 }
 
-void TDM::SaveAfterChange() {
+void TProfileStore::SaveAfterChange() {
   try {
-    SaveProfiles();
+    WriteTable();
     saveFailing_ = false;
   } catch (const TProfileWriteError& error) {
     // Told once until a save works again, not at every counter step of a batch.
@@ -68,7 +68,7 @@ void TDM::SaveAfterChange() {
   }
 }
 
-void TDM::LoadProfiles() {
+void TProfileStore::ReadTable() {
   MemData.LoadRows({});
   try {
     const TProfileFileContents contents = ReadProfileFile(ReadProfileFileBytes(profileFileName_));
@@ -95,7 +95,7 @@ void TDM::LoadProfiles() {
   }
 }
 
-void TDM::SaveProfiles() {
+void TProfileStore::WriteTable() {
   const QByteArray bytes = WriteProfileFile(MemData.Rows());
   try {
     if (keepOldFile_) {

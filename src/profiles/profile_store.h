@@ -11,14 +11,14 @@
 
 namespace quorvane {
 
-// The data module: owns the profile table for the whole run, loads it from
+// The profile store: owns the profile table for the whole run, loads it from
 // "Vantel.dat" in the data folder at the start and writes it back whenever a
 // row was posted or deleted, and at the end.
-class TDM {
+class TProfileStore {
  public:
-  TDM() = default;
-  TDM(const TDM&) = delete;
-  TDM& operator=(const TDM&) = delete;
+  TProfileStore() = default;
+  TProfileStore(const TProfileStore&) = delete;
+  TProfileStore& operator=(const TProfileStore&) = delete;
 
   // Loads the profile file, or writes the empty one on a first start.
   // A file that cannot be read leaves the table empty and throws
@@ -26,14 +26,14 @@ class TDM {
   // written, and is then moved aside (see MoveAsideDamagedFile), as is a file
   // whose last record was cut off or that holds values the table cannot take. A first file that cannot be written throws
   // TProfileWriteError. Failures are logged.
-  void DataModuleCreate();
-  // Loads the profile file as DataModuleCreate does but never writes it: for
+  void LoadProfiles();
+  // Loads the profile file as LoadProfiles does but never writes it: for
   // a reader while another program holds the data folder.
   void OpenReadOnly();
   // Posts pending changes and writes the table to the profile file (not
   // after OpenReadOnly). Throws TProfileWriteError (after logging it) when the
   // file cannot be written.
-  void DataModuleDestroy();
+  void SaveProfiles();
   // Posts pending changes and writes the table now; a failure is reported
   // as after any change.
   void SaveNow();
@@ -74,8 +74,8 @@ class TDM {
 
  private:
   void Open();
-  void LoadProfiles();
-  void SaveProfiles();
+  void ReadTable();
+  void WriteTable();
   void SaveAfterChange();
 
   QString profileFileName_;
