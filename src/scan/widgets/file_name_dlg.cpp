@@ -53,8 +53,8 @@ TFileNameDlg::TFileNameDlg(QWidget* parent) : QDialog(parent) {
 
   connect(saveButton_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(knrTextEdit_, &QLineEdit::returnPressed, this, &TFileNameDlg::KnrTextEditKeyPress);
-  connect(fileNameTextEdit_, &QLineEdit::returnPressed, this, &TFileNameDlg::FileNameTextEditKeyPress);
+  connect(knrTextEdit_, &QLineEdit::returnPressed, this, &TFileNameDlg::MoveToFileName);
+  connect(fileNameTextEdit_, &QLineEdit::returnPressed, this, &TFileNameDlg::ConfirmName);
 }
 
 TFileNameAnswer TFileNameDlg::Ask(const QString& fileName, bool showCustomerNumber) {
@@ -88,10 +88,10 @@ void TFileNameDlg::showEvent(QShowEvent* event) {
   // The name is typed at once: ask the window manager for the keyboard even
   // when the job was started by a click long ago.
   activateWindow();
-  PrepareFirstShow();
+  FocusFirstField();
 }
 
-void TFileNameDlg::PrepareFirstShow() {
+void TFileNameDlg::FocusFirstField() {
   if (knrTextEdit_->isVisibleTo(this)) {
     knrTextEdit_->setFocus();
   } else {
@@ -99,8 +99,8 @@ void TFileNameDlg::PrepareFirstShow() {
   }
 }
 
-void TFileNameDlg::KnrTextEditKeyPress() { fileNameTextEdit_->setFocus(); }
+void TFileNameDlg::MoveToFileName() { fileNameTextEdit_->setFocus(); }
 
-void TFileNameDlg::FileNameTextEditKeyPress() { accept(); }
+void TFileNameDlg::ConfirmName() { accept(); }
 
 }  // namespace quorvane

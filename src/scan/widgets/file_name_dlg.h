@@ -31,10 +31,10 @@ class TFileNameDlg : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void PrepareFirstShow();
+  void FocusFirstField();
   void CentreOverMainWindow();
-  void KnrTextEditKeyPress();
-  void FileNameTextEditKeyPress();
+  void MoveToFileName();
+  void ConfirmName();
 
   QLineEdit* knrTextEdit_;
   QLineEdit* fileNameTextEdit_;
