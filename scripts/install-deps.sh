@@ -11,7 +11,7 @@ packages=(
   libzxing-dev
   libjpeg62-turbo-dev libzstd-dev
   libtiff-dev libtiff-tools qpdf poppler-utils libzint-dev zint libzbar-dev
-  libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr
+  libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr fonts-dejavu-core
   qt6-image-formats-plugins
   xvfb xauth
   clang ccache

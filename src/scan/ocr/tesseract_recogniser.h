@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "scan/ocr/text_recogniser.h"
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace quorvane {
+
+// The languages recognition uses unless told otherwise, in Tesseract's form.
+inline const QString kDefaultOcrLanguages = QStringLiteral("deu+eng");
+
+// Why text in `languages` ("deu+eng") cannot be recognised on this machine
+// (a malformed list or language data that is not installed); empty when it can.
+QString CheckOcrLanguages(const QString& languages);
+
+// Recognition with Tesseract. The language data is loaded at the first page,
+// on the thread that recognises; when it cannot be loaded every page reports why.
+class TTesseractRecogniser final : public TTextRecogniser {
+ public:
+  explicit TTesseractRecogniser(QString languages = kDefaultOcrLanguages);
+  ~TTesseractRecogniser() override;
+
+  TRecognition Recognise(const TPageView& page, int dpi, const TRecognitionCancelled& cancelled) override;
+
+ private:
+  QString Load();
+
+  QString languages_;
+  std::unique_ptr<tesseract::TessBaseAPI> api_;
+  QString loadError_;
+};
+
+}  // namespace quorvane
