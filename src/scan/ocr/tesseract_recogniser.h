@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "profiles/profile_ocr_option.h"
 #include "scan/ocr/text_recogniser.h"
 
 namespace tesseract {
@@ -11,9 +12,6 @@ class TessBaseAPI;
 }
 
 namespace quorvane {
-
-// The languages recognition uses unless told otherwise, in Tesseract's form.
-inline const QString kDefaultOcrLanguages = QStringLiteral("deu+eng");
 
 // Why text in `languages` ("deu+eng") cannot be recognised on this machine
 // (a malformed list or language data that is not installed); empty when it can.
