@@ -20,7 +20,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"profiles", quorvane::cli::RunProfilesCommand, "profiles --json"},
     {"save", quorvane::cli::RunSaveCommand,
-     "save [--mode bw|grey|colour] [--dpi N] [--output-size auto|a4] [--tiff] [--raw] -o ZIEL BILD..."},
+     "save [--mode bw|grey|colour] [--dpi N] [--output-size auto|a4] [--tiff] [--raw] [--ocr SPRACHEN] -o ZIEL BILD..."},
     {"scan", quorvane::cli::RunScanCommand,
      "scan --profile TITEL [--source folder:ORDNER|GER\u00c4T] [--name NAME] [--knr NUMMER] [--cancel]"},
     {"scanners", quorvane::cli::RunScannersCommand, "scanners"},
