@@ -97,6 +97,7 @@ class TPDFBuilder {
   };
   std::vector<TImagePlacement> imagePlacements;
   std::vector<std::unique_ptr<TPDFDictionaryObject>> fonts;
+  std::vector<std::unique_ptr<TPDFStreamObject>> textStreams;  // a page's invisible words
   int fPageIndex = -1;
   bool written_ = false;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comma_locale.h"
 #include "pdf_test_tools.h"
 #include "writers/pdf/pdf_document_writer.h"
 
@@ -156,13 +157,31 @@ TEST_F(TextLayer, TheTextIsInvisible) {
   io_.LoadText = [](int) { return LetterWords(); };
   const std::string path = Save("Unsichtbar.pdf");
   const std::string pdf = test::ReadFileText(path);
-  EXPECT_NE(pdf.find("\nBT\n3 Tr\n"), std::string::npos);
+  // The words come in a stream of their own after the image's.
+  EXPECT_NE(pdf.find("/Contents [4 0 R 8 0 R ]"), std::string::npos);
+  const std::string words = test::RunTool("qpdf --show-object=8 --filtered-stream-data " + path).output;
+  EXPECT_EQ(words.substr(0, 11), "\nq\nBT\n3 Tr\n");
+  EXPECT_EQ(words.substr(words.size() - 5), "\nET\nQ");
   EXPECT_NE(pdf.find("/BaseFont /Helvetica\n/Encoding /WinAnsiEncoding\n"), std::string::npos);
   // Rendered, page 1 shows its white image only.
   ASSERT_EQ(test::RunTool("pdftoppm -r 30 -gray -f 1 -l 1 " + path + " " + folder_.File("bild")).status, 0);
   const test::Netpbm image = test::ReadNetpbm(folder_.File("bild-1.pgm"));
   ASSERT_FALSE(image.data.empty());
   EXPECT_GE(*std::min_element(image.data.begin(), image.data.end()), 250);
+}
+
+TEST_F(TextLayer, NumbersIgnoreTheUsersDecimalComma) {
+  io_.LoadText = [](int index) { return index == 0 ? LetterWords() : TPageText{}; };
+  std::string words;
+  {
+    const test::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no German locale";
+    words = test::RunTool("qpdf --show-object=8 --filtered-stream-data " + Save("Komma.pdf")).output;
+  }
+  // Positions and scales are written with a point; commas appear only inside the words.
+  const std::string numbers = std::regex_replace(words, std::regex(R"(\((\\.|[^)\\])*\))"), "()");
+  EXPECT_EQ(numbers.find(','), std::string::npos) << numbers;
+  EXPECT_NE(numbers.find('.'), std::string::npos) << numbers;
 }
 
 TEST_F(TextLayer, WithoutWordsTheDocumentIsWrittenAsBefore) {
