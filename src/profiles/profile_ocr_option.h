@@ -17,6 +17,13 @@ struct TProfileOcrOption {
   QString Languages = kDefaultOcrLanguages;
 };
 
+// Where Tesseract's language data lies: TESSDATA_PREFIX, else Debian's folder.
+QString OcrLanguageDataFolder();
+// Why text in `languages` ("deu+eng") cannot be recognised on this machine (a
+// malformed list, or language data that is not installed, named); empty when
+// it can. For the editor's languages field and before a job starts.
+QString CheckOcrLanguages(const QString& languages);
+
 // The profile's option; off with the default languages when never set.
 TProfileOcrOption ReadProfileOcrOption(int profileId);
 // Stores the option; empty languages are stored as the default.

@@ -4,10 +4,8 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringList>
+
+#include <omp.h>
 
 #include <cmath>
 #include <vector>
@@ -18,14 +16,6 @@
 namespace quorvane {
 
 namespace {
-
-// Debian's Tesseract 5 data, unless TESSDATA_PREFIX names another folder.
-QString LanguageDataFolder() {
-  const QString configured = qEnvironmentVariable("TESSDATA_PREFIX");
-  return configured.isEmpty() ? QStringLiteral("/usr/share/tesseract-ocr/5/tessdata") : configured;
-}
-
-QString NotPossible(const QString& reason) { return QStringLiteral("Texterkennung nicht m\u00f6glich: ") + reason; }
 
 // Tesseract reads 8-bit grey; 1-bit pages store 1 for white.
 std::vector<unsigned char> GreyPixels(const TPageView& page) {
@@ -80,20 +70,6 @@ TPageText Words(tesseract::TessBaseAPI& api) {
 
 }  // namespace
 
-QString CheckOcrLanguages(const QString& languages) {
-  static const QRegularExpression form(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*(\\+[A-Za-z][A-Za-z0-9_]*)*$"));
-  if (!form.match(languages).hasMatch())
-    return NotPossible(QStringLiteral("\"%1\" ist keine Sprachliste wie \"%2\".").arg(languages, kDefaultOcrLanguages));
-  QStringList missing;
-  const QDir folder(LanguageDataFolder());
-  for (const QString& language : languages.split(u'+')) {
-    if (!QFileInfo(folder.filePath(language + QStringLiteral(".traineddata"))).isFile()) missing << language;
-  }
-  if (missing.isEmpty()) return {};
-  return NotPossible(QStringLiteral("die Sprachdaten f\u00fcr \"%1\" sind nicht installiert (%2).")
-                         .arg(missing.join(u'+'), folder.path()));
-}
-
 TTesseractRecogniser::TTesseractRecogniser(QString languages) : languages_(std::move(languages)) {}
 
 TTesseractRecogniser::~TTesseractRecogniser() = default;
@@ -102,10 +78,15 @@ QString TTesseractRecogniser::Load() {
   if (api_ || !loadError_.isEmpty()) return loadError_;
   loadError_ = CheckOcrLanguages(languages_);
   if (!loadError_.isEmpty()) return loadError_;
+  // Tesseract's OpenMP teams fight acquisition, the page store and each
+  // other for two cores: one page on one thread is several times faster
+  // (bench_ocr), and the worker already runs beside acquisition.
+  omp_set_max_active_levels(0);
   auto api = std::make_unique<tesseract::TessBaseAPI>();
-  if (api->Init(LanguageDataFolder().toLocal8Bit().constData(), languages_.toLatin1().constData(),
+  if (api->Init(OcrLanguageDataFolder().toLocal8Bit().constData(), languages_.toLatin1().constData(),
                 tesseract::OEM_DEFAULT) != 0) {
-    loadError_ = NotPossible(QStringLiteral("die Sprachdaten \"%1\" lassen sich nicht laden.").arg(languages_));
+    loadError_ = QStringLiteral("Texterkennung nicht m\u00f6glich: die Sprachdaten \"%1\" lassen sich nicht laden.")
+                     .arg(languages_);
     return loadError_;
   }
   api->SetPageSegMode(tesseract::PSM_AUTO);

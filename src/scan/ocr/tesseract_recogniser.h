@@ -13,10 +13,6 @@ class TessBaseAPI;
 
 namespace quorvane {
 
-// Why text in `languages` ("deu+eng") cannot be recognised on this machine
-// (a malformed list or language data that is not installed); empty when it can.
-QString CheckOcrLanguages(const QString& languages);
-
 // Recognition with Tesseract. The language data is loaded at the first page,
 // on the thread that recognises; when it cannot be loaded every page reports why.
 class TTesseractRecogniser final : public TTextRecogniser {
