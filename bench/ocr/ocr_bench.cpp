@@ -10,7 +10,8 @@
 //    page scanned to the document saved, with recognition and without, against
 //    the sum of per-page `tesseract` runs on the same pages.
 //
-//   bench_ocr [--pages N] [--ppm P]      (defaults: 20 pages, 20 pages per minute)
+//   bench_ocr [--pages N] [--ppm P] [--only accuracy|size|time]
+//   (defaults: 20 pages, 20 pages per minute, every part)
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -237,19 +238,25 @@ double JobTail(const std::vector<TDrawnPage>& pages, int pagesPerMinute, bool oc
 void Time(const std::vector<TDrawnPage>& pages, int pagesPerMinute, const QTemporaryDir& dir) {
   const double plain = JobTail(pages, pagesPerMinute, false, dir);
   const double ocr = JobTail(pages, pagesPerMinute, true, dir);
-  double tesseract = 0;
+  // The command as installed (OpenMP teams) and limited to one thread, as we run it.
+  double tesseract[2] = {0, 0};
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const QString png = WritePng(pages[i].Bitmap, dir.filePath(QStringLiteral("job-%1.png").arg(i)));
-    QElapsedTimer timer;
-    timer.start();
-    Run("tesseract", {png, dir.filePath(QStringLiteral("job-%1").arg(i)), "-l", "deu+eng", "pdf"});
-    tesseract += timer.elapsed() / 1000.0;
+    for (const int oneThread : {0, 1}) {
+      if (oneThread) qputenv("OMP_THREAD_LIMIT", "1");
+      QElapsedTimer timer;
+      timer.start();
+      Run("tesseract", {png, dir.filePath(QStringLiteral("job-%1").arg(i)), "-l", "deu+eng", "pdf"});
+      tesseract[oneThread] += timer.elapsed() / 1000.0;
+      qunsetenv("OMP_THREAD_LIMIT");
+    }
   }
   std::printf("Time: %zu black-and-white pages from a feeder at %d pages per minute, last page to saved PDF\n",
               pages.size(), pagesPerMinute);
   std::printf("  without recognition:                   %6.1f s\n", plain);
   std::printf("  with recognition beside the scan:      %6.1f s\n", ocr);
-  std::printf("  tesseract page by page after the scan: %6.1f s (sum of %zu runs)\n", tesseract, pages.size());
+  std::printf("  tesseract page by page after the scan: %6.1f s (sum of %zu runs; %.1f s with OMP_THREAD_LIMIT=1)\n",
+              tesseract[0], pages.size(), tesseract[1]);
 }
 
 }  // namespace
@@ -259,15 +266,18 @@ int main(int argc, char** argv) {
   using namespace quorvane;
   int pages = 20;
   int pagesPerMinute = 20;
+  std::string only;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--pages") pages = std::atoi(argv[i + 1]);
     if (option == "--ppm") pagesPerMinute = std::atoi(argv[i + 1]);
+    if (option == "--only") only = argv[i + 1];
   }
   if (pages < 1 || pagesPerMinute < 1) {
-    std::fprintf(stderr, "usage: bench_ocr [--pages N] [--ppm P]\n");
+    std::fprintf(stderr, "usage: bench_ocr [--pages N] [--ppm P] [--only accuracy|size|time]\n");
     return 64;
   }
+  const auto runs = [&only](const char* part) { return only.empty() || only == part; };
   QTemporaryDir dir;
   qputenv("QUORVANE_HOME", dir.filePath("home").toUtf8());
   qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
@@ -279,8 +289,9 @@ int main(int argc, char** argv) {
     samples.push_back({variant ? "invoice 2, b/w" : "invoice 1, b/w", test::DrawBusinessPage(TBusinessPage::Invoice, pf1Bit, variant)});
     samples.push_back({variant ? "invoice 2, grey" : "invoice 1, grey", test::DrawBusinessPage(TBusinessPage::Invoice, pf24RGB, variant)});
   }
-  Accuracy(samples, dir);
-  Size(samples, dir);
+  if (runs("accuracy")) Accuracy(samples, dir);
+  if (runs("size")) Size(samples, dir);
+  if (!runs("time")) return 0;
 
   std::vector<TDrawnPage> stack;
   for (int i = 0; i < pages; ++i)

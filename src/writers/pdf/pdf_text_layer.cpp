@@ -66,10 +66,11 @@ void TPDFBuilder::AddPageText(const TPageText& words) {
       content += "\n/" + TextFontName() + " " + Compact(currentSize) + " Tf";
     }
     // Td moves from where the last word began; from the written positions, so
-    // rounding never adds up along a page.
+    // rounding never adds up along a page. Whole percents of scaling miss a
+    // word's width by half a percent at most.
     const double x = Tenths(image.x + word.Left * sx);
     const double y = Tenths(pageHeight - image.y - baseline * sy);
-    content += "\n" + Compact(scale) + " Tz " + Compact(x - lineX) + " " + Compact(y - lineY) + " Td" +
+    content += "\n" + Compact(std::round(scale)) + " Tz " + Compact(x - lineX) + " " + Compact(y - lineY) + " Td" +
                FormatPDFString(word.Text) + "Tj";
     lineX = x;
     lineY = y;
