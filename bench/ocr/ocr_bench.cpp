@@ -218,8 +218,13 @@ class TQuietUi : public TScanJobUi {
   QString name;
 };
 
-// Seconds from the last page scanned to the document saved.
-double JobTail(const std::vector<TDrawnPage>& pages, int pagesPerMinute, bool ocr, const QTemporaryDir& dir) {
+struct TTail {
+  double seconds = 0;
+  qsizetype words = 0;  // what pdftotext finds in the saved document
+};
+
+// From the last page scanned to the document saved.
+TTail JobTail(const std::vector<TDrawnPage>& pages, int pagesPerMinute, bool ocr, const QTemporaryDir& dir) {
   TDM dm;
   dm.MemData.Insert();
   dm.MemDataTitel.SetAsString("Bench");
@@ -232,12 +237,13 @@ double JobTail(const std::vector<TDrawnPage>& pages, int pagesPerMinute, bool oc
   ui.name = ocr ? QStringLiteral("job-ocr") : QStringLiteral("job-plain");
   TScanJob job(dm, list, ui, {}, [&feeder] { return &feeder; });
   if (job.ScanTimerTimer() != TJobOutcome::Saved) std::fprintf(stderr, "the job did not save\n");
-  return feeder.lastPage.elapsed() / 1000.0;
+  const double seconds = feeder.lastPage.elapsed() / 1000.0;
+  return {seconds, PdfWords(dir.filePath(ui.name + ".pdf")).size()};
 }
 
 void Time(const std::vector<TDrawnPage>& pages, int pagesPerMinute, const QTemporaryDir& dir) {
-  const double plain = JobTail(pages, pagesPerMinute, false, dir);
-  const double ocr = JobTail(pages, pagesPerMinute, true, dir);
+  const TTail plain = JobTail(pages, pagesPerMinute, false, dir);
+  const TTail ocr = JobTail(pages, pagesPerMinute, true, dir);
   // The command as installed (OpenMP teams) and limited to one thread, as we run it.
   double tesseract[2] = {0, 0};
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -253,8 +259,10 @@ void Time(const std::vector<TDrawnPage>& pages, int pagesPerMinute, const QTempo
   }
   std::printf("Time: %zu black-and-white pages from a feeder at %d pages per minute, last page to saved PDF\n",
               pages.size(), pagesPerMinute);
-  std::printf("  without recognition:                   %6.1f s\n", plain);
-  std::printf("  with recognition beside the scan:      %6.1f s\n", ocr);
+  std::printf("  without recognition:                   %6.1f s (%lld words in the PDF)\n", plain.seconds,
+              static_cast<long long>(plain.words));
+  std::printf("  with recognition beside the scan:      %6.1f s (%lld words in the PDF)\n", ocr.seconds,
+              static_cast<long long>(ocr.words));
   std::printf("  tesseract page by page after the scan: %6.1f s (sum of %zu runs; %.1f s with OMP_THREAD_LIMIT=1)\n",
               tesseract[0], pages.size(), tesseract[1]);
 }

@@ -155,6 +155,10 @@ TEST_F(CliSaveTest, OcrWritesASearchablePdfInTheGivenLanguages) {
   const CliResult result = Save({"--dpi", "300", "--ocr", "deu+eng", "-o", Path("Brief.pdf"), "letter.pbm", "sheet.pbm"});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_EQ(result.out, Path("Brief.pdf"));
+  QProcess check;
+  check.start("qpdf", {"--check", Path("Brief.pdf")});
+  ASSERT_TRUE(check.waitForFinished(30000));
+  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
   QProcess text;
   text.start("pdftotext", {"-enc", "UTF-8", Path("Brief.pdf"), "-"});
   ASSERT_TRUE(text.waitForFinished(30000));
