@@ -22,7 +22,7 @@ struct TSaveOptions {
   bool SaveAsTif = false;
   int OutputSize = osAuto;
   // Set: PDF pages carry their words invisibly over the image (TIFF ignores it).
-  TPageTextSource PageText;
+  TPageTextSource PageText = {};
 };
 
 // The outcome of a save: the path written (".tif" for TIFF output) and, when
