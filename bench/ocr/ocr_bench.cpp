@@ -28,7 +28,7 @@
 #include <thread>
 
 #include "business_pages.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/profile_ocr_option.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/document_saver.h"
@@ -225,7 +225,7 @@ struct TTail {
 
 // From the last page scanned to the document saved.
 TTail JobTail(const std::vector<TDrawnPage>& pages, int pagesPerMinute, bool ocr, const QTemporaryDir& dir) {
-  TDM dm;
+  TProfileStore dm;
   dm.MemData.Insert();
   dm.MemDataTitel.SetAsString("Bench");
   dm.MemDataFolder.SetAsString(dir.path());
@@ -236,7 +236,7 @@ TTail JobTail(const std::vector<TDrawnPage>& pages, int pagesPerMinute, bool ocr
   TQuietUi ui;
   ui.name = ocr ? QStringLiteral("job-ocr") : QStringLiteral("job-plain");
   TScanJob job(dm, list, ui, {}, [&feeder] { return &feeder; });
-  if (job.ScanTimerTimer() != TJobOutcome::Saved) std::fprintf(stderr, "the job did not save\n");
+  if (job.RunScanJob() != TJobOutcome::Saved) std::fprintf(stderr, "the job did not save\n");
   const double seconds = feeder.lastPage.elapsed() / 1000.0;
   return {seconds, PdfWords(dir.filePath(ui.name + ".pdf")).size()};
 }

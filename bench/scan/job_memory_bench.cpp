@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/job/scan_job.h"
 #include "scan/page_list.h"
@@ -118,8 +118,8 @@ int RunVariant(bool inMemory, int pages, int dpi) {
   QDir(home.path()).mkpath("out");
   // A file where the job folders would go: the job keeps its pages in memory.
   if (inMemory) QFile(home.filePath("jobs")).open(QIODevice::WriteOnly);
-  TDM dm;
-  dm.DataModuleCreate();
+  TProfileStore dm;
+  dm.LoadProfiles();
   dm.MemData.Insert();
   dm.MemDataTitel.SetAsString("Bench");
   dm.MemDataFolder.SetAsString(home.filePath("out"));
@@ -136,7 +136,7 @@ int RunVariant(bool inMemory, int pages, int dpi) {
   qint64 storedBytes = 0;
   QElapsedTimer timer;
   timer.start();
-  const TJobOutcome outcome = job.ScanTimerTimer();
+  const TJobOutcome outcome = job.RunScanJob();
   const double seconds = timer.elapsed() / 1000.0;
   if (!inMemory) {
     // The job removed its folder; write the same sheets to a store to weigh them.

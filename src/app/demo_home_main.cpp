@@ -10,7 +10,7 @@
 
 #include "shell/client_routines.h"
 #include "app/demo_home.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "scan/acquisition/sane/sane_config.h"
 #include "scan/acquisition/scanner_list.h"
 
@@ -23,10 +23,10 @@ int main(int argc, char* argv[]) {
   try {
     const QString output = home + QStringLiteral("/Dokumente");
     QDir().mkpath(output);
-    TDM dm;
-    dm.DataModuleCreate();
+    TProfileStore dm;
+    dm.LoadProfiles();
     AddDemoProfiles(dm.MemData, output);
-    dm.DataModuleDestroy();
+    dm.SaveProfiles();
     const QString scanner = TestScannerDisplayName();
     if (!scanner.isEmpty()) SetLastScanner(scanner);
   } catch (const std::exception& error) {

@@ -7,7 +7,7 @@
 
 #include "app/main_window.h"
 #include "shell/widgets/message_boxes.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/widgets/gear_picture.h"
 #include "scan/acquisition/sane/sane_config.h"
 #include "scan/widgets/file_name_dlg.h"
@@ -22,9 +22,9 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(
       QIcon::fromTheme(QStringLiteral("quorvane"), QIcon(GearPicture(64, QColor(0x2d, 0x7d, 0x9a)))));
 
-  TDM DM;
+  TProfileStore DM;
   try {
-    DM.DataModuleCreate();
+    DM.LoadProfiles();
   } catch (const std::exception& error) {
     // The program goes on with an empty table; the unreadable file is kept.
     ShowMessageBox(nullptr, QString::fromUtf8(error.what()));
@@ -32,8 +32,8 @@ int main(int argc, char* argv[]) {
 
   int status = 0;
   {
-    TMainFm MainFm(DM);
-    if (MainFm.FormCreate()) {
+    TMainWindow MainFm(DM);
+    if (MainFm.Initialize()) {
       TFileNameDlg FileNameDlg(&MainFm);
       MainFm.SetFileNameDlg(&FileNameDlg);
       MainFm.show();
@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
   }
 
   try {
-    DM.DataModuleDestroy();
+    DM.SaveProfiles();
   } catch (const std::exception& error) {
     ShowMessageBox(nullptr, QString::fromUtf8(error.what()));
     return 1;

@@ -17,7 +17,7 @@
 #include "shell/log.h"
 #include "shell/widgets/message_boxes.h"
 #include "app/update_check.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/new_profile.h"
 #include "profiles/widgets/gear_picture.h"
 #include "profiles/widgets/memdata_model.h"
@@ -42,9 +42,9 @@ constexpr int kMaxThumbnail = 600;
 
 }  // namespace
 
-TMainFm::TMainFm(TDM& dm, QWidget* parent)
+TMainWindow::TMainWindow(TProfileStore& dm, QWidget* parent)
     : QMainWindow(parent),
-      dm_(dm),
+      profiles_(dm),
       scannerUi_(this),
       scannerList_(scannerUi_),
       memDataModel_(new TMemDataModel(dm.MemData, this)),
@@ -53,55 +53,55 @@ TMainFm::TMainFm(TDM& dm, QWidget* parent)
   setWindowTitle(kCaption);
   resize(859, 742);
 
-  acAddVantelButton_ = new QAction(QStringLiteral("Neuer Vantel Button"), this);
-  acAddVantelButton_->setObjectName(QStringLiteral("acAddVantelButton"));
-  connect(acAddVantelButton_, &QAction::triggered, this, [this] { RunGuarded([this] { acAddVantelButtonExecute(); }); });
-  acFullScreen_ = new QAction(QStringLiteral("Vollbild"), this);
-  acFullScreen_->setObjectName(QStringLiteral("acFullScreen"));
-  acFullScreen_->setShortcut(QKeySequence(Qt::Key_F11));
-  acFullScreen_->setShortcutContext(Qt::ApplicationShortcut);
-  connect(acFullScreen_, &QAction::triggered, this, &TMainFm::acFullScreenExecute);
-  addAction(acFullScreen_);
+  addProfileAction_ = new QAction(QStringLiteral("Neuer Vantel Button"), this);
+  addProfileAction_->setObjectName(QStringLiteral("AddProfileAction"));
+  connect(addProfileAction_, &QAction::triggered, this, [this] { RunGuarded([this] { AddProfile(); }); });
+  fullScreenAction_ = new QAction(QStringLiteral("Vollbild"), this);
+  fullScreenAction_->setObjectName(QStringLiteral("FullScreenAction"));
+  fullScreenAction_->setShortcut(QKeySequence(Qt::Key_F11));
+  fullScreenAction_->setShortcutContext(Qt::ApplicationShortcut);
+  connect(fullScreenAction_, &QAction::triggered, this, &TMainWindow::ToggleFullScreen);
+  addAction(fullScreenAction_);
 
-  dxTileControl_ = new TTileBoard(kCaption, this);
-  dxTileControl_->setObjectName(QStringLiteral("dxTileControl"));
-  connect(dxTileControl_, &TTileBoard::CloseRequested, this, &QWidget::close);
-  setCentralWidget(dxTileControl_);
+  tileBoard_ = new TTileBoard(kCaption, this);
+  tileBoard_->setObjectName(QStringLiteral("TileBoard"));
+  connect(tileBoard_, &TTileBoard::CloseRequested, this, &QWidget::close);
+  setCentralWidget(tileBoard_);
 
-  panel1_ = new TScanView(pages_, this);
-  panel1_->hide();
-  propertiePanel_ = new TProfileEditor(*memDataModel_, this);
-  propertiePanel_->hide();
-  propertiePanel_->SetAddAction(acAddVantelButton_);
-  connect(propertiePanel_, &TProfileEditor::ScannerSettingsRequested, this,
+  scanView_ = new TScanView(pages_, this);
+  scanView_->hide();
+  profileEditor_ = new TProfileEditor(*memDataModel_, this);
+  profileEditor_->hide();
+  profileEditor_->SetAddAction(addProfileAction_);
+  connect(profileEditor_, &TProfileEditor::ScannerSettingsRequested, this,
           [this] { RunGuarded([this] { CaptureScannerSettings(); }); });
-  connect(propertiePanel_->ScannerComboBox(), &QComboBox::activated, this,
+  connect(profileEditor_->ScannerComboBox(), &QComboBox::activated, this,
           [this](int index) { scannerList_.SetCurrentIndex(index); });
 
-  dxTileControl1Item2_ = dxTileControl_->AddTile(kSettingsGroup);
-  dxTileControl1Item2_->setObjectName(QStringLiteral("dxTileControl1Item2"));
-  dxTileControl1Item2_->SetPicture(GearPicture(320, Qt::white));
-  dxTileControl1Item2_->SetColor(palette().color(QPalette::Highlight));
-  dxTileControl1Item2_->SetDetailCaption(QStringLiteral("Einstellungen"));
-  dxTileControl1Item2_->SetDetailPage(propertiePanel_);
-  dxTileControl1Item2_->OnActivateDetail = [this](TTileItem&) { memDataModel_->Refresh(); };
-  dxTileControl1Item2_->OnDeactivateDetail = [this](TTileItem& tile) {
-    return dxTileControl1Item2DeactivateDetail(tile);
+  settingsTile_ = tileBoard_->AddTile(kSettingsGroup);
+  settingsTile_->setObjectName(QStringLiteral("SettingsTile"));
+  settingsTile_->SetPicture(GearPicture(320, Qt::white));
+  settingsTile_->SetColor(palette().color(QPalette::Highlight));
+  settingsTile_->SetDetailCaption(QStringLiteral("Einstellungen"));
+  settingsTile_->SetDetailPage(profileEditor_);
+  settingsTile_->OnActivateDetail = [this](TTileItem&) { memDataModel_->Refresh(); };
+  settingsTile_->OnDeactivateDetail = [this](TTileItem& tile) {
+    return LeaveProfileEditor(tile);
   };
 
   scanTimer_.setSingleShot(true);
   scanTimer_.setInterval(kScanTimerMs);
-  connect(&scanTimer_, &QTimer::timeout, this, &TMainFm::ScanTimerTimer);
+  connect(&scanTimer_, &QTimer::timeout, this, &TMainWindow::RunScanJob);
   updateTimer_.setSingleShot(true);
   updateTimer_.setInterval(kUpdateTimerMs);
-  connect(&updateTimer_, &QTimer::timeout, this, &TMainFm::UpdateTimerTimer);
+  connect(&updateTimer_, &QTimer::timeout, this, &TMainWindow::CheckForUpdate);
 }
 
-TMainFm::~TMainFm() { FormDestroy(); }
+TMainWindow::~TMainWindow() { StoreWindowState(); }
 
-bool TMainFm::FormCreate() {
+bool TMainWindow::Initialize() {
   backup_ = ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
-  job_ = std::make_unique<TScanJob>(dm_, pages_, *this, backup_, [this] { return scannerList_.Source(); });
+  job_ = std::make_unique<TScanJob>(profiles_, pages_, *this, backup_, [this] { return scannerList_.Source(); });
   if (!IsBarcodePluginAvailable()) {
     ShowMessageBox(nullptr, QStringLiteral("This application requires the barcode plugin"));
     return false;
@@ -109,19 +109,19 @@ bool TMainFm::FormCreate() {
   return true;
 }
 
-void TMainFm::setVisible(bool visible) {
-  // The first show runs FormShow before the window appears, so a restored
+void TMainWindow::setVisible(bool visible) {
+  // The first show runs PrepareFirstShow before the window appears, so a restored
   // placement is the first thing the user sees.
   if (visible && !shown_) {
     shown_ = true;
-    FormShow();
+    PrepareFirstShow();
   }
   QMainWindow::setVisible(visible);
 }
 
-void TMainFm::FormShow() {
+void TMainWindow::PrepareFirstShow() {
   RebuildTiles();
-  connect(&dm_.MemData, &TMemData::AfterDelete, this, &TMainFm::MemDataAfterDelete, Qt::UniqueConnection);
+  connect(&profiles_.MemData, &TMemData::AfterDelete, this, &TMainWindow::ProfileDeleted, Qt::UniqueConnection);
   RestoreFormPlacement(*this);
   setWindowTitle(kCaption);
   FillScannerComboBox();
@@ -129,20 +129,20 @@ void TMainFm::FormShow() {
   updateTimer_.start();
 }
 
-void TMainFm::FillScannerComboBox() {
+void TMainWindow::FillScannerComboBox() {
   scannerList_.FillScannerList();
-  QComboBox* combo = propertiePanel_->ScannerComboBox();
+  QComboBox* combo = profileEditor_->ScannerComboBox();
   const QSignalBlocker quiet(combo);
   combo->clear();
   combo->addItems(scannerList_.Items());
   combo->setCurrentIndex(scannerList_.CurrentIndex());
 }
 
-void TMainFm::closeEvent(QCloseEvent* event) { FormCloseQuery(event); }
+void TMainWindow::closeEvent(QCloseEvent* event) { ConfirmClose(event); }
 
-void TMainFm::FormCloseQuery(QCloseEvent* event) {
+void TMainWindow::ConfirmClose(QCloseEvent* event) {
   bool left = false;
-  if (!RunGuarded([this, &left] { left = dxTileControl_->DeactivateDetail(); }) || !left) {
+  if (!RunGuarded([this, &left] { left = tileBoard_->DeactivateDetail(); }) || !left) {
     event->ignore();
     return;
   }
@@ -151,11 +151,11 @@ void TMainFm::FormCloseQuery(QCloseEvent* event) {
   event->accept();
 }
 
-void TMainFm::FormDestroy() {
+void TMainWindow::StoreWindowState() {
   if (shown_) StoreFormPlacement(*this);
 }
 
-void TMainFm::acFullScreenExecute() {
+void TMainWindow::ToggleFullScreen() {
   if (isMaximized()) {
     showNormal();
   } else {
@@ -163,68 +163,68 @@ void TMainFm::acFullScreenExecute() {
   }
 }
 
-void TMainFm::RebuildTiles() {
-  dxTileControl_->RemoveGroupTiles(kProfileGroup);
-  TMemData& table = dm_.MemData;
+void TMainWindow::RebuildTiles() {
+  tileBoard_->RemoveGroupTiles(kProfileGroup);
+  TMemData& table = profiles_.MemData;
   for (table.First(); !table.Eof(); table.Next()) {
-    TTileItem* tile = dxTileControl_->AddTile(kProfileGroup);
-    tile->SetTag(dm_.MemDataID.AsInteger());
-    tile->SetDetailCaption(dm_.MemDataTitel.AsString());
-    tile->setText(dm_.MemDataTitel.AsString());
-    tile->SetColor(dm_.MemDataVantelColor.IsNull() ? QColor() : FromWindowsColor(dm_.MemDataVantelColor.AsInteger()));
-    tile->SetDetailPage(panel1_);
-    tile->OnActivateDetail = [this](TTileItem& item) { ItemActivateDetail(item); };
-    tile->OnDeactivateDetail = [this](TTileItem& item) { return ItemDeactivateDetail(item); };
+    TTileItem* tile = tileBoard_->AddTile(kProfileGroup);
+    tile->SetTag(profiles_.MemDataID.AsInteger());
+    tile->SetDetailCaption(profiles_.MemDataTitel.AsString());
+    tile->setText(profiles_.MemDataTitel.AsString());
+    tile->SetColor(profiles_.MemDataVantelColor.IsNull() ? QColor() : FromWindowsColor(profiles_.MemDataVantelColor.AsInteger()));
+    tile->SetDetailPage(scanView_);
+    tile->OnActivateDetail = [this](TTileItem& item) { StartScanJob(item); };
+    tile->OnDeactivateDetail = [this](TTileItem& item) { return MayLeaveScanView(item); };
   }
   table.First();
   memDataModel_->Refresh();
 }
 
-void TMainFm::MemDataAfterDelete() { RebuildTiles(); }
+void TMainWindow::ProfileDeleted() { RebuildTiles(); }
 
-void TMainFm::acAddVantelButtonExecute() {
-  InsertNewProfile(dm_.MemData);
+void TMainWindow::AddProfile() {
+  InsertNewProfile(profiles_.MemData);
   RebuildTiles();
 }
 
-void TMainFm::ItemActivateDetail(TTileItem& tile) {
+void TMainWindow::StartScanJob(TTileItem& tile) {
   ShowStatus(QStringLiteral("Neuer Scan Auftrag, ") + tile.DetailCaption());
-  if (!dm_.MemData.Locate(tile.Tag())) return;
+  if (!profiles_.MemData.Locate(tile.Tag())) return;
   scanTimer_.start();
-  panel1_->SetThumbnailSize(std::clamp(dm_.MemDataPreviewSize.AsInteger(), kMinThumbnail, kMaxThumbnail));
+  scanView_->SetThumbnailSize(std::clamp(profiles_.MemDataPreviewSize.AsInteger(), kMinThumbnail, kMaxThumbnail));
 }
 
-bool TMainFm::ItemDeactivateDetail(TTileItem&) {
+bool TMainWindow::MayLeaveScanView(TTileItem&) {
   scanTimer_.stop();
   return !ScanInProgress();
 }
 
-bool TMainFm::dxTileControl1Item2DeactivateDetail(TTileItem&) {
+bool TMainWindow::LeaveProfileEditor(TTileItem&) {
   return RunGuarded([this] {
-    if (!dm_.MemData.Modified()) return;
-    dm_.MemData.Post();
-    WriteLogMsg(QStringLiteral("Modified - ") + dm_.MemDataTitel.AsString());
+    if (!profiles_.MemData.Modified()) return;
+    profiles_.MemData.Post();
+    WriteLogMsg(QStringLiteral("Modified - ") + profiles_.MemDataTitel.AsString());
     RebuildTiles();
   });
 }
 
-void TMainFm::ScanTimerTimer() {
+void TMainWindow::RunScanJob() {
   scanTimer_.stop();
-  RunGuarded([this] { job_->ScanTimerTimer(); });
+  RunGuarded([this] { job_->RunScanJob(); });
   // The job closes its page itself; after an error it may still be open.
-  if (!ScanInProgress()) dxTileControl_->DeactivateDetail();
-  panel1_->SyncPages();
+  if (!ScanInProgress()) tileBoard_->DeactivateDetail();
+  scanView_->SyncPages();
 }
 
-bool TMainFm::ScanInProgress() const { return job_ && job_->ScanInProgress(); }
+bool TMainWindow::ScanInProgress() const { return job_ && job_->ScanInProgress(); }
 
-void TMainFm::UpdateTimerTimer() {
+void TMainWindow::CheckForUpdate() {
   updateTimer_.stop();
   updateCheck_->CheckForUpdate();
 }
 
-void TMainFm::CaptureScannerSettings() {
-  const QVariant stored = dm_.MemData.Value(pfSettings);
+void TMainWindow::CaptureScannerSettings() {
+  const QVariant stored = profiles_.MemData.Value(pfSettings);
   const std::optional<QByteArray> block =
       scannerList_.CaptureScannerSettings(stored.isValid() ? std::optional<QByteArray>(stored.toByteArray()) : std::nullopt);
   if (!block) return;
@@ -232,7 +232,7 @@ void TMainFm::CaptureScannerSettings() {
   memDataModel_->Post();
 }
 
-bool TMainFm::RunGuarded(const std::function<void()>& handler) {
+bool TMainWindow::RunGuarded(const std::function<void()>& handler) {
   try {
     handler();
     return true;
@@ -242,22 +242,22 @@ bool TMainFm::RunGuarded(const std::function<void()>& handler) {
   return false;
 }
 
-void TMainFm::ShowStatus(const QString& text) {
-  panel1_->SetStatusText(text);
+void TMainWindow::ShowStatus(const QString& text) {
+  scanView_->SetStatusText(text);
   ProcessMessages();
 }
 
-void TMainFm::ShowMessage(const QString& text) {
-  panel1_->SyncPages();
+void TMainWindow::ShowMessage(const QString& text) {
+  scanView_->SyncPages();
   ShowMessageBox(this, text);
 }
 
-void TMainFm::ProcessMessages() {
-  panel1_->SyncPages();
+void TMainWindow::ProcessMessages() {
+  scanView_->SyncPages();
   QCoreApplication::processEvents();
 }
 
-void TMainFm::SetBusyCursor(bool busy) {
+void TMainWindow::SetBusyCursor(bool busy) {
   if (busy) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
   } else {
@@ -265,14 +265,14 @@ void TMainFm::SetBusyCursor(bool busy) {
   }
 }
 
-TFileNameAnswer TMainFm::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {
-  panel1_->SyncPages();
+TFileNameAnswer TMainWindow::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {
+  scanView_->SyncPages();
   if (!fileNameDlg_) return {};
   return fileNameDlg_->Ask(fileName, showCustomerNumber);
 }
 
-void TMainFm::PageListChanged() { panel1_->SyncPages(); }
+void TMainWindow::PageListChanged() { scanView_->SyncPages(); }
 
-void TMainFm::JobClosed() { dxTileControl_->DeactivateDetail(); }
+void TMainWindow::JobClosed() { tileBoard_->DeactivateDetail(); }
 
 }  // namespace quorvane

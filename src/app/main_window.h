@@ -16,7 +16,7 @@ class QAction;
 
 namespace quorvane {
 
-class TDM;
+class TProfileStore;
 class TFileNameDlg;
 class TMemDataModel;
 class TProfileEditor;
@@ -30,33 +30,33 @@ class TUpdateCheck;
 // view and start a scan job, and whose settings tile opens the profile editor.
 // It is the job's user interface: status line, message boxes and the
 // file-name dialog.
-class TMainFm : public QMainWindow, public TScanJobUi {
+class TMainWindow : public QMainWindow, public TScanJobUi {
   Q_OBJECT
 
  public:
-  explicit TMainFm(TDM& dm, QWidget* parent = nullptr);
-  ~TMainFm() override;
+  explicit TMainWindow(TProfileStore& dm, QWidget* parent = nullptr);
+  ~TMainWindow() override;
 
   // Reads the backup settings and checks the barcode reader; false when the
   // program cannot work and has to end (the user has been told).
-  bool FormCreate();
-  // The first show runs FormShow.
+  bool Initialize();
+  // The first show runs PrepareFirstShow.
   void setVisible(bool visible) override;
   // The dialog behind AskFileNameDialog, created after the window.
   void SetFileNameDlg(TFileNameDlg* dialog) { fileNameDlg_ = dialog; }
 
   void RebuildTiles();
-  void acFullScreenExecute();
-  void acAddVantelButtonExecute();
-  void UpdateTimerTimer();
-  void ScanTimerTimer();
+  void ToggleFullScreen();
+  void AddProfile();
+  void CheckForUpdate();
+  void RunScanJob();
 
   bool ScanInProgress() const;
 
-  TTileBoard& TileBoard() const { return *dxTileControl_; }
-  TTileItem& SettingsTile() const { return *dxTileControl1Item2_; }
-  TProfileEditor& ProfileEditor() const { return *propertiePanel_; }
-  TScanView& ScanView() const { return *panel1_; }
+  TTileBoard& TileBoard() const { return *tileBoard_; }
+  TTileItem& SettingsTile() const { return *settingsTile_; }
+  TProfileEditor& ProfileEditor() const { return *profileEditor_; }
+  TScanView& ScanView() const { return *scanView_; }
   TMemDataModel& MemDataModel() const { return *memDataModel_; }
   TUpdateCheck& UpdateCheck() const { return *updateCheck_; }
   QTimer& UpdateTimer() { return updateTimer_; }
@@ -75,34 +75,34 @@ class TMainFm : public QMainWindow, public TScanJobUi {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void FormShow();
-  void FormCloseQuery(QCloseEvent* event);
-  void FormDestroy();
+  void PrepareFirstShow();
+  void ConfirmClose(QCloseEvent* event);
+  void StoreWindowState();
   void FillScannerComboBox();
-  void MemDataAfterDelete();
-  void ItemActivateDetail(TTileItem& tile);
-  bool ItemDeactivateDetail(TTileItem& tile);
-  bool dxTileControl1Item2DeactivateDetail(TTileItem& tile);
+  void ProfileDeleted();
+  void StartScanJob(TTileItem& tile);
+  bool MayLeaveScanView(TTileItem& tile);
+  bool LeaveProfileEditor(TTileItem& tile);
   void CaptureScannerSettings();
   // Runs an event handler; an error it raises is shown in a message box and
   // does not end the program. False when it raised one.
   bool RunGuarded(const std::function<void()>& handler);
 
-  TDM& dm_;
+  TProfileStore& profiles_;
   TPageList pages_;
   TWidgetScannerUi scannerUi_;
   TScannerList scannerList_;
   TBackupSettings backup_;
   std::unique_ptr<TScanJob> job_;
   TMemDataModel* memDataModel_;
-  TTileBoard* dxTileControl_;
-  TTileItem* dxTileControl1Item2_;
-  TScanView* panel1_;
-  TProfileEditor* propertiePanel_;
+  TTileBoard* tileBoard_;
+  TTileItem* settingsTile_;
+  TScanView* scanView_;
+  TProfileEditor* profileEditor_;
   TUpdateCheck* updateCheck_;
   TFileNameDlg* fileNameDlg_ = nullptr;
-  QAction* acAddVantelButton_;
-  QAction* acFullScreen_;
+  QAction* addProfileAction_;
+  QAction* fullScreenAction_;
   QTimer scanTimer_;
   QTimer updateTimer_;
   bool shown_ = false;

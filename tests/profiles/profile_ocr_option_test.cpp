@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "profile_file_builder.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 
 namespace quorvane {
 namespace {
@@ -60,10 +60,10 @@ TEST_F(ProfileOcrOption, LeavesTheProfileFileByteForByteAsItWas) {
   out.write(bytes);
   out.close();
 
-  TDM dm;
-  dm.DataModuleCreate();
+  TProfileStore dm;
+  dm.LoadProfiles();
   WriteProfileOcrOption(dm.MemDataID.AsInteger(), {true, QStringLiteral("deu+eng")});
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
   EXPECT_EQ(ReadAll(home_.filePath("home/Vantel.dat")), bytes);
   EXPECT_TRUE(ReadProfileOcrOption(4).Enabled);
 }

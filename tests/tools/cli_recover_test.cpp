@@ -12,7 +12,7 @@
 #include <csignal>
 
 #include "libtiff_oracle.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 
 namespace quorvane {
 namespace {
@@ -29,8 +29,8 @@ class CliRecoverTest : public ::testing::Test {
     qputenv("QUORVANE_HOME", home_.path().toUtf8());
     QDir(home_.path()).mkpath("stack");
     QDir(home_.path()).mkpath("out");
-    TDM dm;
-    dm.DataModuleCreate();
+    TProfileStore dm;
+    dm.LoadProfiles();
     dm.MemData.Insert();
     dm.MemDataTitel.SetAsString("Archiv");
     dm.MemDataFileName.SetAsString("Archiv");
@@ -38,7 +38,7 @@ class CliRecoverTest : public ::testing::Test {
     dm.MemDataFarbe.SetAsInteger(2);
     dm.MemDataSaveAsTif.SetAsBoolean(true);
     dm.MemData.Post();
-    dm.DataModuleDestroy();
+    dm.SaveProfiles();
     // Colour sheets told apart by their width; big enough that the stack takes a while.
     for (int i = 0; i < kSheets; ++i) {
       QFile file(home_.filePath(QString("stack/sheet%1.ppm").arg(i + 10)));

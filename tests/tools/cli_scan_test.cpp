@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 
 namespace quorvane {
 namespace {
@@ -33,8 +33,8 @@ class CliScanTest : public ::testing::Test {
 
   // Writes the profile file the way the program does at exit.
   void WriteProfile(const QString& title, const QString& pattern, bool showPrefix, const QString& folder) {
-    TDM dm;
-    dm.DataModuleCreate();
+    TProfileStore dm;
+    dm.LoadProfiles();
     dm.MemData.Insert();
     dm.MemDataTitel.SetAsString(title);
     dm.MemDataFileName.SetAsString(pattern);
@@ -43,7 +43,7 @@ class CliScanTest : public ::testing::Test {
     dm.MemDataFarbe.SetAsInteger(1);
     dm.MemDataSaveAsTif.SetAsBoolean(true);
     dm.MemData.Post();
-    dm.DataModuleDestroy();
+    dm.SaveProfiles();
   }
 
   void WriteSheet(const char* name) {
@@ -73,8 +73,8 @@ class CliScanTest : public ::testing::Test {
   }
 
   int FileCount() {
-    TDM dm;
-    dm.DataModuleCreate();
+    TProfileStore dm;
+    dm.LoadProfiles();
     return dm.MemDataFileCount.AsInteger();
   }
 

@@ -2,7 +2,7 @@
 #include <QTextStream>
 
 #include "commands.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/profile_file_error.h"
 
 namespace quorvane::cli {
@@ -76,9 +76,9 @@ int RunProfilesCommand(const QStringList& args) {
     err << "Aufruf: quorvane-cli profiles --json\n";
     return kUsageError;
   }
-  TDM dm;
+  TProfileStore dm;
   try {
-    dm.DataModuleCreate();
+    dm.LoadProfiles();
   } catch (const TProfileReadError& error) {
     err << "quorvane-cli: Die Profildatei ist nicht lesbar: " << QString::fromUtf8(error.what()) << "\n";
     return kUnreadableProfiles;
@@ -88,7 +88,7 @@ int RunProfilesCommand(const QStringList& args) {
   }
   QTextStream(stdout) << ProfilesJson(dm.MemData);
   try {
-    dm.DataModuleDestroy();
+    dm.SaveProfiles();
   } catch (const TProfileWriteError& error) {
     err << "quorvane-cli: Die Profile wurden nicht gespeichert: " << QString::fromUtf8(error.what()) << "\n";
     return kSaveFailed;

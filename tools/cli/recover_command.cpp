@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "commands.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "scan/document_saver.h"
 #include "scan/page_list.h"
 #include "scan/store/job_folders.h"
@@ -50,9 +50,9 @@ std::optional<TRecoverArguments> ParseArguments(const QStringList& args) {
 // The job's profile decides the format, as the job would have saved it.
 TSaveOptions ProfileSaveOptions(int profileId) {
   TSaveOptions options;
-  TDM dm;
+  TProfileStore dm;
   try {
-    dm.DataModuleCreate();
+    dm.LoadProfiles();
   } catch (const std::exception&) {
     return options;  // unreadable profiles: a PDF from the image size
   }

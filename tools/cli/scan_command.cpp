@@ -6,7 +6,7 @@
 
 #include "shell/client_routines.h"
 #include "commands.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/profile_file_error.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/acquisition/image_folder_source.h"
@@ -117,9 +117,9 @@ int RunScanCommand(const QStringList& args) {
     err << "Aufruf: quorvane-cli scan --profile TITEL [--source folder:ORDNER|GER\u00c4T] [--name NAME] [--knr NUMMER] [--cancel]\n";
     return kUsageError;
   }
-  TDM dm;
+  TProfileStore dm;
   try {
-    dm.DataModuleCreate();
+    dm.LoadProfiles();
   } catch (const TProfileFileError& error) {
     err << "Die Profile konnten nicht geladen werden: " << error.what() << Qt::endl;
     return kUnreadableProfiles;
@@ -135,7 +135,7 @@ int RunScanCommand(const QStringList& args) {
       TPageList pages;
       TScanJob job(dm, pages, ui, ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
-      switch (job.ScanTimerTimer()) {
+      switch (job.RunScanJob()) {
         case TJobOutcome::Saved: status = kSaved; break;
         case TJobOutcome::Cancelled: status = kCancelled; break;
         case TJobOutcome::Failed: status = kFailed; break;
@@ -153,7 +153,7 @@ int RunScanCommand(const QStringList& args) {
   }
 
   try {
-    dm.DataModuleDestroy();
+    dm.SaveProfiles();
   } catch (const TProfileFileError& error) {
     err << "Die Profile konnten nicht gespeichert werden: " << error.what() << Qt::endl;
     return kFailed;

@@ -58,12 +58,12 @@ QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top) {
 }  // namespace
 
 TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-  setObjectName(QStringLiteral("PropertiePanel"));
+  setObjectName(QStringLiteral("ProfileEditor"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
 
   grid_ = new QTableView(this);
-  grid_->setObjectName(QStringLiteral("cxGrid"));
+  grid_->setObjectName(QStringLiteral("ProfileGrid"));
   grid_->setFixedWidth(kGridWidth);
   model_.SetColumnCaption(pfVantelTitel, QStringLiteral("Button"));
   grid_->setModel(&model_);
@@ -149,7 +149,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   QAction* browse = folderEdit_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
   browse->setObjectName(QStringLiteral("DBFolderEditButton"));
   browse->setToolTip(QStringLiteral("..."));
-  connect(browse, &QAction::triggered, this, &TProfileEditor::DBFolderEditPropertiesButtonClick);
+  connect(browse, &QAction::triggered, this, &TProfileEditor::ChooseFolder);
   BindText(folderEdit_, pfFolder);
 
   PlaceLabel(box, QStringLiteral("Dateiname"), 27, 264);
@@ -188,7 +188,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
     BindCheck(check, row.field);
     if (row.field == pfStapel) stapelCheckbox_ = check;
   }
-  connect(stapelCheckbox_, &QCheckBox::toggled, this, &TProfileEditor::StapelCheckboxPropertiesChange);
+  connect(stapelCheckbox_, &QCheckBox::toggled, this, &TProfileEditor::BatchSwitchChanged);
 
   struct TSpinRow {
     const char* name;
@@ -227,14 +227,14 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   BindCombo(outputSize, pfOutputSize);
 
   auto* captureButton = Place(new QPushButton(QStringLiteral("Öffne Scanner Einstellungen"), box), 27, 532, 224, 25);
-  captureButton->setObjectName(QStringLiteral("cxButton2"));
+  captureButton->setObjectName(QStringLiteral("CaptureScannerSettingsButton"));
   connect(captureButton, &QPushButton::clicked, this, &TProfileEditor::ScannerSettingsRequested);
   rowControls_.push_back(captureButton);
   auto* clearButton = Place(new QPushButton(box), 257, 532, 39, 25);
-  clearButton->setObjectName(QStringLiteral("cxButton3"));
+  clearButton->setObjectName(QStringLiteral("ClearScannerSettingsButton"));
   clearButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
   clearButton->setToolTip(QStringLiteral("Scanner Einstellungen löschen"));
-  connect(clearButton, &QPushButton::clicked, this, &TProfileEditor::cxButton3Click);
+  connect(clearButton, &QPushButton::clicked, this, &TProfileEditor::ClearScannerSettings);
   rowControls_.push_back(clearButton);
   addButton_ = Place(new QPushButton(box), 26, 573, 225, 25);
   addButton_->setObjectName(QStringLiteral("AddVantelButton"));
@@ -261,7 +261,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   underlined.setUnderline(true);
   fnParamListBox_->setFont(underlined);
   fnParamListBox_->addItems(kFileNameVariables);
-  connect(fnParamListBox_, &QListWidget::itemDoubleClicked, this, &TProfileEditor::FnParamListBoxDblClick);
+  connect(fnParamListBox_, &QListWidget::itemDoubleClicked, this, &TProfileEditor::InsertChosenVariable);
   rowControls_.push_back(fnParamListBox_);
 }
 
@@ -320,7 +320,7 @@ void TProfileEditor::LoadCurrentRow() {
   patternEdit_->ForgetPosition();
   SelectGridRow();
   loading_ = false;
-  StapelCheckboxPropertiesChange();
+  BatchSwitchChanged();
 }
 
 void TProfileEditor::SelectGridRow() {
@@ -333,7 +333,7 @@ void TProfileEditor::SelectGridRow() {
   grid_->scrollTo(grid_->currentIndex());
 }
 
-void TProfileEditor::DBFolderEditPropertiesButtonClick() {
+void TProfileEditor::ChooseFolder() {
   const QString typed = folderEdit_->text();
   const QString start = !typed.isEmpty() && QDir(typed).exists() ? typed : lastBrowsedFolder_;
   const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Pellidor Ablage Ordner"), start,
@@ -344,7 +344,7 @@ void TProfileEditor::DBFolderEditPropertiesButtonClick() {
   folderEdit_->setText(model_.FieldValue(pfFolder).toString());
 }
 
-void TProfileEditor::FnParamListBoxDblClick() {
+void TProfileEditor::InsertChosenVariable() {
   QListWidgetItem* item = fnParamListBox_->currentItem();
   if (!item || model_.CurrentRow() < 0) return;
   {
@@ -355,9 +355,9 @@ void TProfileEditor::FnParamListBoxDblClick() {
   model_.Post();
 }
 
-void TProfileEditor::StapelCheckboxPropertiesChange() { barcodeWords_->setEnabled(stapelCheckbox_->isChecked()); }
+void TProfileEditor::BatchSwitchChanged() { barcodeWords_->setEnabled(stapelCheckbox_->isChecked()); }
 
-void TProfileEditor::cxButton3Click() {
+void TProfileEditor::ClearScannerSettings() {
   if (model_.CurrentRow() < 0) return;
   if (!AskYesNo(this, GetMsgStr(3))) return;
   model_.SetFieldValue(pfSettings, QVariant());

@@ -46,10 +46,10 @@ class TProfileEditor : public QWidget {
   QTableView* Grid() const { return grid_; }
 
   // The event handlers, named after their controls.
-  void DBFolderEditPropertiesButtonClick();
-  void FnParamListBoxDblClick();
-  void StapelCheckboxPropertiesChange();
-  void cxButton3Click();
+  void ChooseFolder();
+  void InsertChosenVariable();
+  void BatchSwitchChanged();
+  void ClearScannerSettings();
   // The grid's Delete key: deletes the current profile after a confirmation.
   void DeleteCurrentProfile();
 

@@ -106,7 +106,7 @@ TTileBoard::TTileBoard(const QString& title, QWidget* parent) : QStackedWidget(p
   auto* actionLayout = new QHBoxLayout(actionBar);
   actionLayout->addStretch();
   auto* closeButton = new QPushButton(QStringLiteral("Close"), actionBar);
-  closeButton->setObjectName(QStringLiteral("dxTileControlActionBarItem1"));
+  closeButton->setObjectName(QStringLiteral("CloseButton"));
   connect(closeButton, &QPushButton::clicked, this, &TTileBoard::CloseRequested);
   actionLayout->addWidget(closeButton);
   boardLayout->addWidget(actionBar);

@@ -27,7 +27,7 @@ class TScannerList {
 
   // Fills the list once and makes the remembered scanner current.
   void FillScannerList();
-  const QStringList& ScannerSources() const { return sources_; }  // aScannerSource
+  const QStringList& ScannerSources() const { return sources_; }  // ScannerSources
   const QStringList& Items() const { return items_; }
   int CurrentIndex() const { return current_; }
   QString CurrentText() const;

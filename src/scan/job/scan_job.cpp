@@ -9,7 +9,7 @@
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/barcodes/barcode_readers.h"
 #include "scan/blank/blank_page.h"
@@ -37,8 +37,8 @@ QString ErrorText(const std::exception& error) {
 
 }  // namespace
 
-TScanJob::TScanJob(TDM& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings backup, TSourceProvider source)
-    : dm_(dm),
+TScanJob::TScanJob(TProfileStore& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings backup, TSourceProvider source)
+    : profiles_(dm),
       pages_(pages),
       ui_(ui),
       backup_(std::move(backup)),
@@ -49,7 +49,7 @@ TScanJob::TScanJob(TDM& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings ba
 
 TScanJob::~TScanJob() = default;
 
-TJobOutcome TScanJob::ScanTimerTimer() {
+TJobOutcome TScanJob::RunScanJob() {
   scanInProgress_ = true;
   acquisitionInterrupted_ = false;
   scannedPages_ = 0;
@@ -76,7 +76,7 @@ TJobOutcome TScanJob::RecoverJob(std::unique_ptr<TPageStore> store) {
   WriteLogMsg(QStringLiteral("Recover Job - %1 pages of %2").arg(pages_.PageCount()).arg(store_->Folder()));
   TJobOutcome outcome = TJobOutcome::Failed;
   try {
-    const QString name = BuildFileName(dm_.MemDataFileName.AsString(), QString(), QString());
+    const QString name = BuildFileName(profiles_.MemDataFileName.AsString(), QString(), QString());
     ui_.ShowStatus(QStringLiteral("Sie k\u00f6nnen das Dokument jetzt speichern!"));
     outcome = NamingLoop(name);
   } catch (...) {
@@ -90,8 +90,8 @@ TJobOutcome TScanJob::RecoverJob(std::unique_ptr<TPageStore> store) {
 
 void TScanJob::OpenPageStore() {
   TJobInfo info;
-  info.ProfileId = dm_.MemDataID.AsInteger();
-  info.Title = dm_.MemDataTitel.AsString();
+  info.ProfileId = profiles_.MemDataID.AsInteger();
+  info.Title = profiles_.MemDataTitel.AsString();
   info.Started = clock_();
   try {
     store_ = std::make_unique<TPageStore>(JobFoldersRoot(), info);
@@ -110,7 +110,7 @@ TJobOutcome TScanJob::RunJob() {
   }
   if (backup_.DoBackupAsTif) SaveBackupTiff();
 
-  if (dm_.MemDataRemoveBlankPage.AsBoolean()) {
+  if (profiles_.MemDataRemoveBlankPage.AsBoolean()) {
     const QString text = QStringLiteral("Erkenne Leerseiten...");
     ui_.ShowStatus(text);
     WriteLogMsg(text);
@@ -125,18 +125,18 @@ TJobOutcome TScanJob::RunJob() {
     ui_.PageListChanged();
   }
 
-  if (pages_.PageCount() > 0 && dm_.MemDataStapel.AsBoolean() && dm_.MemDataScanBarCode.AsBoolean()) {
+  if (pages_.PageCount() > 0 && profiles_.MemDataStapel.AsBoolean() && profiles_.MemDataScanBarCode.AsBoolean()) {
     WriteLogMsg(QStringLiteral("Stapel bearbeiten"));
     return ProcessBatch();
   }
 
   if (pages_.PageCount() == 0) return NoPageLeft();
-  const QString pattern = dm_.MemDataFileName.AsString();
+  const QString pattern = profiles_.MemDataFileName.AsString();
   QString name;
   if (ReadsBarcodes()) {
     ReadFirstPageBarcode();
-    name = dm_.MemDataScanBarCode.AsBoolean() ? aBarCode : BuildFileName(pattern, aBarCode, QString());
-    if (dm_.MemDataDelete1StPage.AsBoolean()) {
+    name = profiles_.MemDataScanBarCode.AsBoolean() ? FirstPageBarcode : BuildFileName(pattern, FirstPageBarcode, QString());
+    if (profiles_.MemDataDelete1StPage.AsBoolean()) {
       pages_.DeletePage(0);
       ui_.PageListChanged();
       if (pages_.PageCount() == 0) return NoPageLeft();
@@ -155,12 +155,12 @@ TJobOutcome TScanJob::RunJob() {
 TJobOutcome TScanJob::NamingLoop(QString name) {
   bool saveFailed = false;
   for (;;) {
-    if (!AskFileName(name, dm_.MemDataShowPrefix.AsBoolean())) {
+    if (!AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean())) {
       ui_.ShowStatus(kCancelledStatus);
       // Giving up after a failed save leaves the document unwritten: a failure.
       return saveFailed ? TJobOutcome::Failed : TJobOutcome::Cancelled;
     }
-    if (!QFileInfo(dm_.MemDataFolder.AsString()).isDir()) {
+    if (!QFileInfo(profiles_.MemDataFolder.AsString()).isDir()) {
       ui_.ShowMessage(kMissingFolderMessage);
       return TJobOutcome::Failed;
     }
@@ -187,9 +187,9 @@ TJobOutcome TScanJob::NamingLoop(QString name) {
 }
 
 bool TScanJob::NewScanJob() {
-  WriteLogMsg(QStringLiteral("New Scan Job - ") + dm_.MemDataTitel.AsString());
+  WriteLogMsg(QStringLiteral("New Scan Job - ") + profiles_.MemDataTitel.AsString());
   // Scanning a stack that could only be thrown away afterwards wastes the user's time.
-  if (!QFileInfo(dm_.MemDataFolder.AsString()).isDir()) {
+  if (!QFileInfo(profiles_.MemDataFolder.AsString()).isDir()) {
     ui_.ShowMessage(kMissingFolderMessage);
     WriteLogMsg(kMissingFolderMessage);
     return false;
@@ -211,18 +211,18 @@ bool TScanJob::NewScanJob() {
       return false;
     }
     TScanSettings settings;
-    settings.DPI = dm_.MemDataDPI.AsInteger();
-    settings.Farbe = dm_.MemDataFarbe.AsInteger();
-    settings.InputSize = dm_.MemDataInputSize.AsInteger();
-    settings.Duplex = dm_.MemDataDuplex.AsBoolean();
-    if (!dm_.MemDataSettings.IsNull()) settings.Settings = dm_.MemDataSettings.AsBytes();
+    settings.DPI = profiles_.MemDataDPI.AsInteger();
+    settings.Farbe = profiles_.MemDataFarbe.AsInteger();
+    settings.InputSize = profiles_.MemDataInputSize.AsInteger();
+    settings.Duplex = profiles_.MemDataDuplex.AsBoolean();
+    if (!profiles_.MemDataSettings.IsNull()) settings.Settings = profiles_.MemDataSettings.AsBytes();
     source->Prepare(settings);
 
     if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
     ui_.SetBusyCursor(true);
     ui_.ProcessMessages();
     try {
-      const bool measureBlank = dm_.MemDataRemoveBlankPage.AsBoolean();
+      const bool measureBlank = profiles_.MemDataRemoveBlankPage.AsBoolean();
       const TAcquireOutcome outcome = source->Acquire([this, measureBlank](TPage&& page) {
         // The newest page is shown selected; the next one still goes behind it.
         if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
@@ -232,7 +232,7 @@ bool TScanJob::NewScanJob() {
         const int index = pages_.AddPage(std::move(page));
         pages_.StoredPage(index)->MajorityShare = share;
         ++scannedPages_;
-        PageIOAfterAcquireBitmap(index);
+        ShowArrivedPage(index);
         HandToRecognition(index);
       });
       if (outcome.Interrupted) {
@@ -258,7 +258,7 @@ bool TScanJob::NewScanJob() {
   return result;
 }
 
-void TScanJob::PageIOAfterAcquireBitmap(int index) {
+void TScanJob::ShowArrivedPage(int index) {
   pages_.SelectLastPage();
   ui_.PageListChanged();
   ui_.ShowStatus(QStringLiteral("Page: %1").arg(index + 1));
@@ -269,9 +269,9 @@ void TScanJob::ReadFirstPageBarcode() {
   TBorrowedImage image = pages_.BorrowImage(0);
   ui_.ShowStatus(QStringLiteral("Erkenne Barcode auf Seite 1, bitte haben Sie etwas Geduld.."));
   ui_.ProcessMessages();
-  aBarCode = ReadBarcode(&image.Image(), readCodes_);
+  FirstPageBarcode = ReadBarcode(&image.Image(), readCodes_);
   ui_.ProcessMessages();
-  if (aBarCode.isEmpty()) {
+  if (FirstPageBarcode.isEmpty()) {
     const QString text = QStringLiteral("Es konnte kein Barcode gefunden werden!");
     ui_.ShowStatus(text);
     WriteLogMsg(text);
@@ -282,31 +282,31 @@ void TScanJob::ReadFirstPageBarcode() {
 
 QString TScanJob::BuildFileName(const QString& pattern, const QString& barcode, const QString& customerNumber) {
   const TExpandedName expanded =
-      ExpandFileNamePattern(pattern, barcode, customerNumber, clock_(), dm_.MemDataFileCount.AsInteger());
+      ExpandFileNamePattern(pattern, barcode, customerNumber, clock_(), profiles_.MemDataFileCount.AsInteger());
   if (expanded.counterUsed) {
-    dm_.MemData.Edit();
-    dm_.MemDataFileCount.SetAsInteger(dm_.MemDataFileCount.AsInteger() + 1);
-    dm_.MemData.Post();
+    profiles_.MemData.Edit();
+    profiles_.MemDataFileCount.SetAsInteger(profiles_.MemDataFileCount.AsInteger() + 1);
+    profiles_.MemData.Post();
   }
   return expanded.name;
 }
 
 bool TScanJob::AskFileName(QString& name, bool showPrefix) {
   const TFileNameAnswer answer = ui_.AskFileNameDialog(name, showPrefix);
-  name = PrefixFileName(answer.fileName, showPrefix, answer.customerNumber, dm_.MemDataTypStr.AsString());
+  name = PrefixFileName(answer.fileName, showPrefix, answer.customerNumber, profiles_.MemDataTypStr.AsString());
   return answer.confirmed;
 }
 
 TSaveOptions TScanJob::SaveOptions() const {
   TSaveOptions options;
-  options.SaveAsTif = dm_.MemDataSaveAsTif.AsBoolean();
-  options.OutputSize = dm_.MemDataOutputSize.AsInteger();
+  options.SaveAsTif = profiles_.MemDataSaveAsTif.AsBoolean();
+  options.OutputSize = profiles_.MemDataOutputSize.AsInteger();
   return options;
 }
 
 QString TScanJob::DocumentPath(const QString& name) const {
   const QString extension = SaveOptions().SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf");
-  return StripTrailingBackslash(dm_.MemDataFolder.AsString()) + QLatin1Char('/') + name + extension;
+  return StripTrailingBackslash(profiles_.MemDataFolder.AsString()) + QLatin1Char('/') + name + extension;
 }
 
 TSaveResult TScanJob::SaveAllPages(const QString& path) {
@@ -364,15 +364,15 @@ void TScanJob::RemoveBlankPagesKeepingCodes() {
     // A separator sheet is nearly blank; the barcode on it must still split or name the stack.
     keep = [this](const TPageView& page) { return !readCodes_(page).isEmpty(); };
   }
-  const std::vector<int> kept = RemoveBlankPages(pages_, dm_.MemDataRBPToleranz.AsInteger() / 1000.0, keep);
+  const std::vector<int> kept = RemoveBlankPages(pages_, profiles_.MemDataRBPToleranz.AsInteger() / 1000.0, keep);
   for (const int index : kept) {
     WriteLogMsg(QStringLiteral("Blank page %1 kept, it carries a barcode").arg(index + 1));
   }
 }
 
 bool TScanJob::ReadsBarcodes() const {
-  return dm_.MemDataScanBarCode.AsBoolean() ||
-         dm_.MemDataFileName.AsString().contains(QStringLiteral("{barcode}"), Qt::CaseInsensitive);
+  return profiles_.MemDataScanBarCode.AsBoolean() ||
+         profiles_.MemDataFileName.AsString().contains(QStringLiteral("{barcode}"), Qt::CaseInsensitive);
 }
 
 TJobOutcome TScanJob::NoPageLeft() {

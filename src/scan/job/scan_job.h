@@ -16,7 +16,7 @@
 namespace quorvane {
 
 class TAcquisitionSource;
-class TDM;
+class TProfileStore;
 class TPageStore;
 class TPageList;
 class TTextRecognitionWorker;
@@ -36,7 +36,7 @@ class TScanJob {
   using TSourceProvider = std::function<TAcquisitionSource*()>;
   using TClock = std::function<QDateTime()>;
 
-  TScanJob(TDM& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings backup, TSourceProvider source);
+  TScanJob(TProfileStore& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings backup, TSourceProvider source);
   ~TScanJob();
 
   void SetClock(TClock clock) { clock_ = std::move(clock); }
@@ -55,7 +55,7 @@ class TScanJob {
 
   // Runs the whole job once. Every path ends in Close; an error that no step
   // handles is passed on after Close, for the caller's general error report.
-  TJobOutcome ScanTimerTimer();
+  TJobOutcome RunScanJob();
 
   // Offers the pages of a job that ended without saving them (a crash):
   // the file-name dialog with the profile's pattern name, then the save.
@@ -85,12 +85,12 @@ class TScanJob {
   QString DocumentPath(const QString& name) const;
   TSaveOptions SaveOptions() const;
 
-  QString aBarCode;
+  QString FirstPageBarcode;
   QStringList KeyWords;
   QStringList StapelPages;
 
  private:
-  void PageIOAfterAcquireBitmap(int index);
+  void ShowArrivedPage(int index);
   QString WriteBackupCopy(const QString& folder);
   void RemoveBlankPagesKeepingCodes();
   // The profile reads page 1 for a barcode (or the whole batch).
@@ -111,7 +111,7 @@ class TScanJob {
   void HandToRecognition(int index);
   TSaveOptions DocumentSaveOptions(const std::vector<int>& indices);
 
-  TDM& dm_;
+  TProfileStore& profiles_;
   TPageList& pages_;
   TScanJobUi& ui_;
   TBackupSettings backup_;

@@ -5,7 +5,7 @@
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "scan/barcodes/barcode_keywords.h"
 #include "scan/barcodes/barcode_readers.h"
 #include "scan/barcodes/batch_file_names.h"
@@ -26,7 +26,7 @@ void MessageAndLog(TScanJobUi& ui, const QString& text) {
 
 TJobOutcome TScanJob::ProcessBatch() {
   pages_.DeselectAll();
-  if (!QFileInfo(dm_.MemDataFolder.AsString()).isDir()) {
+  if (!QFileInfo(profiles_.MemDataFolder.AsString()).isDir()) {
     MessageAndLog(ui_, QStringLiteral("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!"));
     pages_.Clear();
     ui_.PageListChanged();
@@ -34,7 +34,7 @@ TJobOutcome TScanJob::ProcessBatch() {
   }
   TJobOutcome outcome = TJobOutcome::Failed;
   try {
-    KeyWords = KeyWordLines(dm_.MemDataBARCODEWORDS.AsString());
+    KeyWords = KeyWordLines(profiles_.MemDataBARCODEWORDS.AsString());
     ReadBatchBarcodes();
     const bool anyBarcodePage = std::any_of(StapelPages.cbegin(), StapelPages.cend(), IsBarcodePage);
     outcome = anyBarcodePage ? SplitBatch() : SaveBatchWithoutBarcode();
@@ -72,7 +72,7 @@ TJobOutcome TScanJob::SaveBatchWithoutBarcode() {
   MessageAndLog(ui_, QStringLiteral("Im Stapel konnte kein Barcode gefunden werden!"));
   QString name;
   for (;;) {
-    if (!AskFileName(name, dm_.MemDataShowPrefix.AsBoolean())) {
+    if (!AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean())) {
       ui_.ShowStatus(QStringLiteral("Dokument speichern abgebrochen.."));
       return TJobOutcome::Cancelled;
     }
@@ -101,11 +101,11 @@ TJobOutcome TScanJob::SaveBatchWithoutBarcode() {
 
 TJobOutcome TScanJob::SplitBatch() {
   const int count = pages_.PageCount();
-  const bool deleteBarcodePage = dm_.MemDataDelete1StPage.AsBoolean();
-  const QString pattern = dm_.MemDataFileName.AsString();
+  const bool deleteBarcodePage = profiles_.MemDataDelete1StPage.AsBoolean();
+  const QString pattern = profiles_.MemDataFileName.AsString();
   const TSaveOptions options = SaveOptions();
   const QString extension = options.SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf");
-  TBatchFileNames names(StripTrailingBackslash(dm_.MemDataFolder.AsString()), extension);
+  TBatchFileNames names(StripTrailingBackslash(profiles_.MemDataFolder.AsString()), extension);
   bool allSaved = true;
 
   pages_.BeginMultiSelection();

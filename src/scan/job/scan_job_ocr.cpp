@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "shell/log.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/profile_ocr_option.h"
 #include "scan/blank/blank_page.h"
 #include "scan/job/scan_job.h"
@@ -16,8 +16,8 @@ namespace quorvane {
 
 void TScanJob::StartTextRecognition() {
   recognition_.reset();
-  const TProfileOcrOption option = ReadProfileOcrOption(dm_.MemDataID.AsInteger());
-  if (!option.Enabled || dm_.MemDataSaveAsTif.AsBoolean()) return;
+  const TProfileOcrOption option = ReadProfileOcrOption(profiles_.MemDataID.AsInteger());
+  if (!option.Enabled || profiles_.MemDataSaveAsTif.AsBoolean()) return;
   if (const QString problem = CheckOcrLanguages(option.Languages); !problem.isEmpty()) {
     // The scan goes on; its document is saved without text.
     WriteLogMsg(problem);
@@ -32,8 +32,8 @@ void TScanJob::HandToRecognition(int index) {
   if (!recognition_) return;
   const std::shared_ptr<TStoredPage> page = pages_.StoredPage(index);
   // A page the blank test will remove is not worth recognising.
-  if (dm_.MemDataRemoveBlankPage.AsBoolean() && page->MajorityShare &&
-      IsBlankShare(*page->MajorityShare, dm_.MemDataRBPToleranz.AsInteger() / 1000.0))
+  if (profiles_.MemDataRemoveBlankPage.AsBoolean() && page->MajorityShare &&
+      IsBlankShare(*page->MajorityShare, profiles_.MemDataRBPToleranz.AsInteger() / 1000.0))
     return;
   recognition_->Add(page);
 }

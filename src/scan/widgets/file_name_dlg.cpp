@@ -70,10 +70,10 @@ TFileNameAnswer TFileNameDlg::Ask(const QString& fileName, bool showCustomerNumb
 
 void TFileNameDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormShow();
+  PrepareFirstShow();
 }
 
-void TFileNameDlg::FormShow() {
+void TFileNameDlg::PrepareFirstShow() {
   if (knrTextEdit_->isVisibleTo(this)) {
     knrTextEdit_->setFocus();
   } else {

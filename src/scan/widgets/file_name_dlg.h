@@ -30,7 +30,7 @@ class TFileNameDlg : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void FormShow();
+  void PrepareFirstShow();
   void KnrTextEditKeyPress();
   void FileNameTextEditKeyPress();
 

@@ -17,7 +17,7 @@ constexpr int kThumbnailGap = 5;
 
 TScanView::TScanView(TPageList& pages, QWidget* parent)
     : QWidget(parent), model_(new TPageListModel(pages, this)) {
-  setObjectName(QStringLiteral("Panel1"));
+  setObjectName(QStringLiteral("ScanView"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -37,7 +37,7 @@ TScanView::TScanView(TPageList& pages, QWidget* parent)
   layout->addWidget(pageView_, 1);
 
   statusBar_ = new QStatusBar(this);
-  statusBar_->setObjectName(QStringLiteral("dxStatusBar"));
+  statusBar_->setObjectName(QStringLiteral("StatusBar"));
   statusBar_->setFixedHeight(kStatusBarHeight);
   statusBar_->setSizeGripEnabled(false);
   auto* fixedPanel = new QLabel(QStringLiteral("Status"), statusBar_);

@@ -17,7 +17,7 @@
 #include "shell/log.h"
 #include "app/main_window.h"
 #include "app/update_check.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/profile_editor.h"
 #include "profiles/widgets/tile_board.h"
@@ -50,21 +50,21 @@ class MainWindowTest : public ::testing::Test {
       dialog_.reset();
       window_.reset();
     }
-    if (dm_) dm_->DataModuleDestroy();
+    if (profiles_) profiles_->SaveProfiles();
   }
 
   void Start(const std::vector<TProfileSeed>& profiles = {}) {
-    dm_ = std::make_unique<TDM>();
-    dm_->DataModuleCreate();
+    profiles_ = std::make_unique<TProfileStore>();
+    profiles_->LoadProfiles();
     for (const TProfileSeed& seed : profiles) {
-      dm_->MemData.Insert();
-      dm_->MemData.SetValue(pfVantelTitel, seed.title);
-      dm_->MemData.SetValue(pfVantelColor, seed.color);
-      dm_->MemData.SetValue(pfPreviewSize, 120);
-      dm_->MemData.Post();
+      profiles_->MemData.Insert();
+      profiles_->MemData.SetValue(pfVantelTitel, seed.title);
+      profiles_->MemData.SetValue(pfVantelColor, seed.color);
+      profiles_->MemData.SetValue(pfPreviewSize, 120);
+      profiles_->MemData.Post();
     }
-    window_ = std::make_unique<TMainFm>(*dm_);
-    ASSERT_TRUE(window_->FormCreate());
+    window_ = std::make_unique<TMainWindow>(*profiles_);
+    ASSERT_TRUE(window_->Initialize());
     dialog_ = std::make_unique<TFileNameDlg>(window_.get());
     window_->SetFileNameDlg(dialog_.get());
     window_->show();
@@ -90,8 +90,8 @@ class MainWindowTest : public ::testing::Test {
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
   }
 
-  std::unique_ptr<TDM> dm_;
-  std::unique_ptr<TMainFm> window_;
+  std::unique_ptr<TProfileStore> profiles_;
+  std::unique_ptr<TMainWindow> window_;
   std::unique_ptr<TFileNameDlg> dialog_;
 };
 
@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, FirstStartShowsOnlyTheSettingsTileInTheDesignSize) {
   EXPECT_TRUE(TileTexts().isEmpty());
   EXPECT_EQ(window_->TileBoard().GroupTiles(1), QList<TTileItem*>{&window_->SettingsTile()});
   EXPECT_EQ(window_->size(), QSize(859, 742));
-  EXPECT_EQ(QFileInfo(dm_->ProfileFileName()).size(), 433);
+  EXPECT_EQ(QFileInfo(profiles_->ProfileFileName()).size(), 433);
   EXPECT_TRUE(window_->UpdateTimer().isActive());
   EXPECT_TRUE(window_->UpdateTimer().isSingleShot());
   EXPECT_EQ(window_->UpdateTimer().interval(), 10000);
@@ -114,16 +114,16 @@ TEST_F(MainWindowTest, TilesFollowTitleOrderWithTheProfileColour) {
   EXPECT_EQ(Tile(QStringLiteral("Alpha"))->Color(), TTileItem(0).Color()) << "a null colour is the board's";
   // The tile's tag leads to its own row, also for equal titles.
   for (TTileItem* tile : window_->TileBoard().GroupTiles(0)) {
-    ASSERT_TRUE(dm_->MemData.Locate(tile->Tag()));
-    EXPECT_EQ(dm_->MemDataTitel.AsString(), tile->text());
+    ASSERT_TRUE(profiles_->MemData.Locate(tile->Tag()));
+    EXPECT_EQ(profiles_->MemDataTitel.AsString(), tile->text());
   }
 }
 
 TEST_F(MainWindowTest, AddingAProfileRebuildsTheBoardWithTheFirstRowCurrent) {
   Start({{QStringLiteral("Akten"), QVariant()}});
-  window_->findChild<QAction*>(QStringLiteral("acAddVantelButton"))->trigger();
+  window_->findChild<QAction*>(QStringLiteral("AddProfileAction"))->trigger();
   EXPECT_EQ(TileTexts(), (QStringList{QStringLiteral("Akten"), QStringLiteral("Neuer Button")}));
-  EXPECT_EQ(dm_->MemDataTitel.AsString(), QStringLiteral("Akten"));
+  EXPECT_EQ(profiles_->MemDataTitel.AsString(), QStringLiteral("Akten"));
 }
 
 TEST_F(MainWindowTest, ProfileTileOpensTheScanViewAndLeavingItBeforeTheTimerStartsNoJob) {
@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, ProfileTileOpensTheScanViewAndLeavingItBeforeTheTimerStar
   QTest::mouseClick(tile, Qt::LeftButton);
   EXPECT_EQ(window_->TileBoard().ActiveDetailTile(), tile);
   EXPECT_EQ(window_->ScanView().StatusText(), QStringLiteral("Neuer Scan Auftrag, Post"));
-  EXPECT_EQ(dm_->MemDataTitel.AsString(), QStringLiteral("Post"));
+  EXPECT_EQ(profiles_->MemDataTitel.AsString(), QStringLiteral("Post"));
   EXPECT_TRUE(window_->ScanTimer().isActive());
   EXPECT_EQ(window_->ScanTimer().interval(), 25);
 
@@ -147,9 +147,9 @@ TEST_F(MainWindowTest, LeavingTheEditorPostsAChangedTitleLogsItAndRebuilds) {
   auto* title = window_->ProfileEditor().findChild<QLineEdit*>(QStringLiteral("VantelDBText"));
   title->selectAll();
   QTest::keyClicks(title, QStringLiteral("Zeugnisse"));
-  EXPECT_TRUE(dm_->MemData.Modified());
+  EXPECT_TRUE(profiles_->MemData.Modified());
   ASSERT_TRUE(window_->TileBoard().DeactivateDetail());
-  EXPECT_FALSE(dm_->MemData.Modified());
+  EXPECT_FALSE(profiles_->MemData.Modified());
   EXPECT_EQ(TileTexts(), QStringList{QStringLiteral("Zeugnisse")});
   EXPECT_TRUE(Log().contains(QStringLiteral("] Modified - Zeugnisse\n")));
 }
@@ -183,8 +183,8 @@ TEST_F(MainWindowTest, CloseFromTheEditorPostsTheEditAndStoresTheScannerChoice) 
   auto* pattern = window_->ProfileEditor().findChild<QLineEdit*>(QStringLiteral("AutoFileNameVarEdit"));
   QTest::keyClicks(pattern, QStringLiteral("Brief_{Datum}"));
   EXPECT_TRUE(window_->close());
-  EXPECT_FALSE(dm_->MemData.Modified());
-  EXPECT_EQ(dm_->MemData.Value(pfAutoFileNameVar).toString(), QStringLiteral("Brief_{Datum}"));
+  EXPECT_FALSE(profiles_->MemData.Modified());
+  EXPECT_EQ(profiles_->MemData.Value(pfAutoFileNameVar).toString(), QStringLiteral("Brief_{Datum}"));
   EXPECT_TRUE(Log().contains(QStringLiteral("] Modified - Akten\n")));
   EXPECT_EQ(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\Scanner"), QStringLiteral("LastScanner")),
             window_->ProfileEditor().ScannerComboBox()->currentText());
@@ -200,14 +200,14 @@ TEST_F(MainWindowTest, SettingsOfTheChosenScannerGoIntoTheProfile) {
   emit scanners->activated(1);
   AnswerNextBox(QStringLiteral("OK"));  // the scanner's options
   AnswerNextBox(QStringLiteral("Ja"));  // "Möchten Sie die Scanner Einstellungen übernehmen?"
-  QTest::mouseClick(window_->ProfileEditor().findChild<QPushButton*>(QStringLiteral("cxButton2")), Qt::LeftButton);
-  EXPECT_FALSE(dm_->MemData.Value(pfSettings).toByteArray().isEmpty());
-  EXPECT_FALSE(dm_->MemData.Modified());
+  QTest::mouseClick(window_->ProfileEditor().findChild<QPushButton*>(QStringLiteral("CaptureScannerSettingsButton")), Qt::LeftButton);
+  EXPECT_FALSE(profiles_->MemData.Value(pfSettings).toByteArray().isEmpty());
+  EXPECT_FALSE(profiles_->MemData.Modified());
 }
 
 TEST_F(MainWindowTest, TheActionBarCloseEndsTheWindow) {
   Start();
-  QTest::mouseClick(window_->TileBoard().findChild<QWidget*>(QStringLiteral("dxTileControlActionBarItem1")),
+  QTest::mouseClick(window_->TileBoard().findChild<QWidget*>(QStringLiteral("CloseButton")),
                     Qt::LeftButton);
   EXPECT_FALSE(window_->isVisible());
 }
@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, F11SwitchesBetweenMaximisedAndNormal) {
 
 TEST_F(MainWindowTest, TheUpdateTimerRunsTheCheckOnce) {
   Start();
-  window_->UpdateTimerTimer();
+  window_->CheckForUpdate();
   EXPECT_FALSE(window_->UpdateTimer().isActive());
   EXPECT_FALSE(window_->UpdateCheck().NewUpdateExist());
 }

@@ -19,7 +19,7 @@
 #include "shell/client_routines.h"
 #include "app/demo_home.h"
 #include "app/main_window.h"
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "profiles/widgets/tile_board.h"
 #include "scan/acquisition/scanner_list.h"
 #include "scan/widgets/file_name_dlg.h"
@@ -55,11 +55,11 @@ TEST(WindowInXvfb, TileClickScansTheStackAndSavesTheNamedPdf) {
   ASSERT_FALSE(scanner.isEmpty()) << "SANE does not list its test scanner";
   SetLastScanner(scanner);
 
-  TDM dm;
-  dm.DataModuleCreate();
+  TProfileStore dm;
+  dm.LoadProfiles();
   AddDemoProfiles(dm.MemData, output);
-  TMainFm window(dm);
-  ASSERT_TRUE(window.FormCreate());
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
   TFileNameDlg dialog(&window);
   window.SetFileNameDlg(&dialog);
   window.show();
@@ -124,7 +124,7 @@ TEST(WindowInXvfb, TileClickScansTheStackAndSavesTheNamedPdf) {
   EXPECT_GE(qpdf.readAllStandardOutput().trimmed().toInt(), 2) << "the feeder's stack is one document";
 
   window.close();
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
 }
 
 }  // namespace

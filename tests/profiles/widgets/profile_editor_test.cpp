@@ -114,7 +114,7 @@ TEST_P(ClearScannerSettings, OnlyYesClearsAndPosts) {
   profile[pfSettings] = QByteArray("driver block");
   Start({profile});
   AnswerNextBox(QString::fromUtf8(GetParam().answer));
-  QTest::mouseClick(Control<QPushButton>("cxButton3"), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>("ClearScannerSettingsButton"), Qt::LeftButton);
   EXPECT_EQ(table_.Value(pfSettings).isValid(), !GetParam().cleared);
   EXPECT_FALSE(table_.Modified());
 }
@@ -166,7 +166,7 @@ TEST_F(ProfileEditorTest, FolderBrowserFillsTheFolderWithoutPosting) {
     static_cast<QDialog*>(browser)->accept();
   };
   QTimer::singleShot(20, choose);
-  editor_->DBFolderEditPropertiesButtonClick();
+  editor_->ChooseFolder();
   EXPECT_EQ(table_.Value(pfFolder).toString(), chosen);
   EXPECT_EQ(Control<QLineEdit>("DBFolderEdit")->text(), chosen);
   EXPECT_TRUE(table_.Modified());
@@ -175,7 +175,7 @@ TEST_F(ProfileEditorTest, FolderBrowserFillsTheFolderWithoutPosting) {
 TEST_F(ProfileEditorTest, WithoutProfilesOnlyTheAddButtonWorks) {
   Start({});
   EXPECT_FALSE(Control<QLineEdit>("VantelDBText")->isEnabled());
-  EXPECT_FALSE(Control<QPushButton>("cxButton3")->isEnabled());
+  EXPECT_FALSE(Control<QPushButton>("ClearScannerSettingsButton")->isEnabled());
   EXPECT_TRUE(Control<QPushButton>("AddVantelButton")->isEnabled());
 }
 

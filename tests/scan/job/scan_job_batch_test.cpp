@@ -43,7 +43,7 @@ TEST_F(BatchTest, SplitsAtBarcodePages) {
     SetProfile({{pfDelete1StPage, c.delete1StPage}});
     source.sheets = Stack(codesByWidth, c.codes);
 
-    EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
 
     QStringList expectedFiles;
     for (const auto& [file, widths] : c.documents) {
@@ -60,7 +60,7 @@ TEST_F(BatchTest, SplitsAtBarcodePages) {
 
 TEST_F(BatchTest, FirstPageWithoutCodeSavesNothing) {
   source.sheets = Stack(codesByWidth, {"", "B1", ""});
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
   const QString text = QString::fromUtf8("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !");
   EXPECT_EQ(ui.messages, QStringList{text});
   EXPECT_TRUE(LogLines().contains(text));
@@ -73,7 +73,7 @@ TEST_F(BatchTest, KeywordsAndPatternNameTheDocuments) {
               {pfFileCount, 1}});
   // "xyz" passes no keyword: that page belongs to the document before it.
   source.sheets = Stack(codesByWidth, {"ls4711", "", "xyz", "RE9"});
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(OutputFiles(), (QStringList{"Lieferschein_RE9_002.tif", "Lieferschein_ls4711_001.tif"}));
   EXPECT_EQ(TiffPageWidths(OutputPath("Lieferschein_ls4711_001.tif")), (std::vector<int>{64, 72, 80}));
   EXPECT_EQ(dm.MemDataFileCount.AsInteger(), 3);
@@ -82,7 +82,7 @@ TEST_F(BatchTest, KeywordsAndPatternNameTheDocuments) {
 TEST_F(BatchTest, CodesNeverOverwriteOrEscapeTheFolder) {
   QFile(OutputPath("B1.tif")).open(QIODevice::WriteOnly);  // from an earlier day
   source.sheets = Stack(codesByWidth, {"B1", "", "B1", "../../x"});
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(OutputFiles(), (QStringList{"B1.tif", "B1_2.tif", "B1_3.tif", "______x.tif"}));
   EXPECT_EQ(QFile(OutputPath("B1.tif")).size(), 0);
   EXPECT_EQ(TiffPageWidths(OutputPath("B1_2.tif")), (std::vector<int>{64, 72}));
@@ -91,7 +91,7 @@ TEST_F(BatchTest, CodesNeverOverwriteOrEscapeTheFolder) {
 TEST_F(BatchTest, StackWithoutCodesBecomesOneNamedDocument) {
   source.sheets = Stack(codesByWidth, {"", "", ""});
   ui.answers = {TAnswer{true, "x.y", ""}, TAnswer{true, "Gesamt", ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(ui.dialogNames, (QStringList{"", "x.y"}));
   EXPECT_EQ(ui.messages, (QStringList{"Im Stapel konnte kein Barcode gefunden werden!",
                                       QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig!")}));
@@ -104,14 +104,14 @@ TEST_F(BatchTest, BatchNeedsBothSwitches) {
   SetProfile({{pfScanBarCode, false}});
   source.sheets = Stack(codesByWidth, {"B1", "", "B2"});
   ui.answers = {TAnswer{true, "Alles", ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageCount(OutputPath("Alles.tif")), 3);
 }
 
 TEST_F(BatchTest, MissingFolderScansNothing) {
   SetProfile({{pfFolder, home.filePath("weg")}});
   source.sheets = Stack(codesByWidth, {"B1"});
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
   EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(source.acquisitions, 0);
   EXPECT_EQ(pages.PageCount(), 0);
@@ -122,7 +122,7 @@ TEST_F(BatchTest, ABlankSeparatorSheetWithACodeStillSplitsTheStack) {
   source.sheets = Stack(codesByWidth, {"B1", "", "B2", "", ""});
   source.sheets[2].blank = true;  // the separator: nothing on it but its code
   source.sheets[4].blank = true;  // an empty back side: removed
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageWidths(OutputPath("B1.tif")), (std::vector<int>{64, 72}));
   EXPECT_EQ(TiffPageWidths(OutputPath("B2.tif")), (std::vector<int>{80, 88}));
   EXPECT_TRUE(LogLines().contains("Blank page 3 kept, it carries a barcode"));
@@ -131,7 +131,7 @@ TEST_F(BatchTest, ABlankSeparatorSheetWithACodeStillSplitsTheStack) {
 TEST_F(BatchTest, CodesTooLongOrOnSeveralLinesStillSaveTheirPages) {
   const QString longCode = QString(300, QLatin1Char('L'));
   source.sheets = Stack(codesByWidth, {"Zeile 1\nZeile 2\r\n", "", longCode});
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageCount(OutputPath("Zeile 1_Zeile 2__.tif")), 2);
   EXPECT_EQ(TiffPageCount(OutputPath(QString(251, QLatin1Char('L')) + ".tif")), 1);
 }

@@ -12,7 +12,7 @@
 #include <map>
 #include <optional>
 
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/job/scan_job.h"
 #include "scan/page_list.h"
@@ -89,7 +89,7 @@ class ScanJobTest : public ::testing::Test {
 
   QTemporaryDir home;
   QDir outputDir;
-  TDM dm;
+  TProfileStore dm;
   TPageList pages;
   TRecordingUi ui;
   TFakeSource source;

@@ -95,7 +95,7 @@ TEST_F(ScanJobOcrTest, PagesThatSurviveTheBlankTestCarryTheirWordsInThePdf) {
   SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}});
   source.sheets = {{64}, {70, true}, {80}, {88}};
   ui.answers = {TAnswer{true, "Akte", ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(PageTexts(OutputPath("Akte.pdf")), (QStringList{"Blatt64", "Blatt80", "Blatt88"}));
   EXPECT_EQ(log_.languages, QStringList{"deu"});
   EXPECT_EQ(log_.widths, (std::vector<int>{64, 80, 88}));  // the blank sheet was never recognised
@@ -108,7 +108,7 @@ TEST_F(ScanJobOcrTest, WithoutTheOptionOrForTiffNothingIsRecognised) {
     SetProfile({{pfSaveAsTif, tiff}});
     source.sheets = {{64}, {80}};
     ui.answers = {TAnswer{true, tiff ? "Bild" : "Ohne", ""}};
-    EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   }
   EXPECT_TRUE(log_.languages.isEmpty());
   EXPECT_EQ(PageTexts(OutputPath("Ohne.pdf")), (QStringList{"", ""}));
@@ -119,7 +119,7 @@ TEST_F(ScanJobOcrTest, APageThatFailsIsSavedWithoutTextAndSaysSo) {
   SetOcr(true);
   source.sheets = {{64}, {72}, {80}};
   ui.answers = {TAnswer{true, "Teil", ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(PageTexts(OutputPath("Teil.pdf")), (QStringList{"Blatt64", "", "Blatt80"}));
   const QString text = QStringLiteral("Seite 2 wird ohne Text gespeichert: Bild zu unruhig");
   EXPECT_TRUE(ui.statuses.contains(text)) << ui.statuses.join('\n').toStdString();
@@ -130,7 +130,7 @@ TEST_F(ScanJobOcrTest, MissingLanguageDataIsReportedAndTheDocumentSavedWithoutTe
   SetOcr(true, QStringLiteral("deu+xyz"));
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, "Sprache", ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(PageTexts(OutputPath("Sprache.pdf")), QStringList{""});
   const QStringList reports = ui.statuses.filter("nicht installiert");
   ASSERT_EQ(reports.size(), 1) << ui.statuses.join('\n').toStdString();
@@ -155,7 +155,7 @@ TEST_F(ScanJobOcrTest, ACancelledJobStopsRecognitionAndLeavesNoThread) {
     }
   };
   ui.answers = {TAnswer{false, std::nullopt, ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Cancelled);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Cancelled);
   EXPECT_GT(during, before);
   EXPECT_EQ(Threads(), before);
   EXPECT_TRUE(log_.sawCancel);

@@ -15,7 +15,7 @@ TEST_F(ScanJobTest, PatternNameIsProposedSavedAndCounted) {
   source.sheets = {{64}, {72}};
   ui.answers = {TAnswer{}};
 
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
 
   EXPECT_EQ(ui.dialogNames, QStringList{"Scan_2020_03_07_005"});
   EXPECT_EQ(dm.MemDataFileCount.AsInteger(), 6);
@@ -31,7 +31,7 @@ TEST_F(ScanJobTest, PatternNameIsProposedSavedAndCounted) {
 
 TEST_F(ScanJobTest, ProfileValuesReachTheScanner) {
   SetProfile({{pfDPI, 300}, {pfFarbe, 3}, {pfInputSize, 1}, {pfDuplex, true}, {pfSettings, QByteArray("\0\x80\xff", 3)}});
-  Job().ScanTimerTimer();
+  Job().RunScanJob();
   EXPECT_EQ(source.prepared.DPI, 300);
   EXPECT_EQ(source.prepared.Farbe, 3);
   EXPECT_EQ(source.prepared.InputSize, 1);
@@ -68,7 +68,7 @@ TEST_F(ScanJobTest, FirstPageBarcodeNamesTheDocument) {
     ui = TRecordingUi();
     ui.answers = {TAnswer{true, QString("doc_%1").arg(&c - cases), ""}};
 
-    EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
     EXPECT_EQ(ui.dialogNames, QStringList{QString::fromUtf8(c.proposed)});
     EXPECT_EQ(TiffPageCount(OutputPath(QString("doc_%1.tif").arg(&c - cases))), c.savedPages);
   }
@@ -81,7 +81,7 @@ TEST_F(ScanJobTest, RefusedNamesComeBackWithTheirPrefixes) {
   QFile(OutputPath("RE-RE-4711-Mai.pdf")).open(QIODevice::WriteOnly);  // a PDF does not block a TIFF
   ui.answers = {TAnswer{true, "a.b", ""}, TAnswer{true, "Mai", "4711"}, TAnswer{true, std::nullopt, ""}};
 
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
 
   EXPECT_EQ(ui.dialogNames, (QStringList{"", "RE-a.b", "RE-4711-Mai"}));
   EXPECT_EQ(ui.messages, (QStringList{QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig!"), "Diese Datei existiert bereits!"}));
@@ -92,7 +92,7 @@ TEST_F(ScanJobTest, RefusedNamesComeBackWithTheirPrefixes) {
 TEST_F(ScanJobTest, CancelledDialogDiscardsThePages) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{false, "Name", ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Cancelled);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Cancelled);
   EXPECT_EQ(ui.statuses.last(), "Dokument speichern abgebrochen..");
   EXPECT_TRUE(OutputFiles().isEmpty());
   EXPECT_EQ(pages.PageCount(), 0);
@@ -102,7 +102,7 @@ TEST_F(ScanJobTest, CancelledDialogDiscardsThePages) {
 TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {
   SetProfile({{pfFolder, home.filePath("nirgends")}});
   source.sheets = {{64}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
   const QString message = QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
   EXPECT_EQ(ui.messages, QStringList{message});
   EXPECT_TRUE(LogLines().contains(message));
@@ -115,7 +115,7 @@ TEST_F(ScanJobTest, FolderGoneWhileNamingEndsTheJobAfterTheDialog) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, "Name", ""}};
   ui.beforeAnswer = [this] { ASSERT_TRUE(outputDir.removeRecursively()); };
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
   EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(pages.PageCount(), 0);
 }
@@ -139,7 +139,7 @@ TEST_F(ScanJobTest, ScannerProblemsEndTheJobBeforeTheDialog) {
     source.emptyFeeder = c.emptyFeeder;
     source.failBeforeFirstPage = c.failure;
     source.sheets = {{64}};
-    EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
     EXPECT_EQ(ui.messages, QStringList{c.message});
     EXPECT_TRUE(ui.dialogNames.isEmpty());
     EXPECT_TRUE(LogLines().contains(c.message));
@@ -153,7 +153,7 @@ TEST_F(ScanJobTest, PagesBeforeAJamAreKeptForSaving) {
   source.sheets = {{64}, {72}, {80}, {88}};
   source.failAfterPages = 2;
   ui.answers = {TAnswer{true, "Teil", ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(ui.messages, QStringList{"Scan Fehler: Document feeder jammed"});
   EXPECT_EQ(TiffPageCount(OutputPath("Teil.tif")), 2);
   EXPECT_TRUE(Job().AcquisitionInterrupted());
@@ -166,7 +166,7 @@ TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
   const QString tooLong(300, QLatin1Char('a'));  // valid characters, but no file system takes it
   ui.answers = {TAnswer{true, tooLong, ""}, TAnswer{true, "Kurz", ""}};
 
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
 
   ASSERT_EQ(ui.messages.size(), 1);
   EXPECT_TRUE(ui.messages[0].startsWith("Das Dokument konnte nicht gespeichert werden: ")) << ui.messages[0].toStdString();
@@ -180,7 +180,7 @@ TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
 TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, QString(300, QLatin1Char('a')), ""}, TAnswer{false, std::nullopt, ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
   EXPECT_TRUE(OutputFiles().isEmpty());
 }
 
@@ -199,7 +199,7 @@ TEST_F(ScanJobTest, EveryNameThatFitsTheFileSystemIsSaved) {
     source.sheets = {{64}};
     ui = TRecordingUi();
     ui.answers = {TAnswer{true, c.name, ""}};
-    EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved) << c.name.size();
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved) << c.name.size();
     EXPECT_TRUE(QFileInfo::exists(OutputPath(c.name + (c.saveAsTif ? ".tif" : ".pdf")))) << c.name.size();
   }
   EXPECT_EQ(QDir(outputDir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
@@ -209,7 +209,7 @@ TEST_F(ScanJobTest, BlankPagesAreRemovedBeforeNaming) {
   SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}, {pfSaveAsTif, true}});
   source.sheets = {{64}, {72, true}, {80}, {88, true}};
   ui.answers = {TAnswer{true, "Ohne", ""}};
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageWidths(OutputPath("Ohne.tif")), (std::vector<int>{64, 80}));
   EXPECT_TRUE(LogLines().contains("Erkenne Leerseiten..."));
 }
@@ -232,7 +232,7 @@ TEST_F(ScanJobTest, NoPageLeftWritesNothingAndSaysSo) {
     for (const auto& [field, value] : c.profile) SetProfile({{field, value}});
     source.sheets = c.sheets;
     ui = TRecordingUi();
-    EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Failed);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
     EXPECT_TRUE(ui.dialogNames.isEmpty());
     EXPECT_EQ(ui.statuses.last(), QString::fromUtf8("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert."));
     EXPECT_TRUE(LogLines().contains(ui.statuses.last()));
@@ -249,9 +249,9 @@ TEST_F(ScanJobTest, BackupHoldsEveryPageAsScanned) {
   source.sheets = {{64}, {72, true}};
   ui.answers = {TAnswer{true, "A", ""}, TAnswer{true, "B", ""}};
 
-  Job().ScanTimerTimer();
+  Job().RunScanJob();
   source.sheets = {{64}};
-  Job().ScanTimerTimer();
+  Job().RunScanJob();
 
   const QDir backupDir(home.filePath("backup"));
   EXPECT_EQ(backupDir.entryList(QDir::Files, QDir::Name),
@@ -274,7 +274,7 @@ TEST_F(ScanJobTest, ABackupNeverReplacesAnOlderOne) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, "A", ""}};
 
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
 
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "morning");
@@ -293,7 +293,7 @@ TEST_F(ScanJobTest, AFailedBackupIsLoggedAndTheJobGoesOn) {
   source.sheets = {{64}, {72}};
   ui.answers = {TAnswer{true, "Trotzdem", ""}};
 
-  EXPECT_EQ(Job().ScanTimerTimer(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
 
   EXPECT_EQ(TiffPageCount(OutputPath("Trotzdem.tif")), 2);
   const QStringList log = LogLines();
@@ -308,7 +308,7 @@ TEST_F(ScanJobTest, AFailedBackupIsLoggedAndTheJobGoesOn) {
 TEST_F(ScanJobTest, NoBackupWithoutFolder) {
   backup.DoBackupAsTif = true;
   source.sheets = {{64}};
-  Job().ScanTimerTimer();
+  Job().RunScanJob();
   const QStringList log = LogLines();
   EXPECT_FALSE(std::any_of(log.cbegin(), log.cend(), [](const QString& line) { return line.startsWith("Backup"); }));
 }

@@ -1,4 +1,4 @@
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,22 +13,22 @@
 
 namespace quorvane {
 
-void TDM::DataModuleCreate() {
+void TProfileStore::LoadProfiles() {
   profileFileName_ = GetProgramFolder() + QStringLiteral("/Vantel.dat");
   if (QFileInfo::exists(profileFileName_)) {
-    LoadProfiles();
+    ReadTable();
   } else {
     MemData.LoadRows({});
-    SaveProfiles();
+    WriteTable();
   }
 }
 
-void TDM::DataModuleDestroy() {
+void TProfileStore::SaveProfiles() {
   MemData.Post();
-  SaveProfiles();
+  WriteTable();
 }
 
-void TDM::LoadProfiles() {
+void TProfileStore::ReadTable() {
   MemData.LoadRows({});
   try {
     QFile file(profileFileName_);
@@ -59,7 +59,7 @@ void TDM::LoadProfiles() {
   }
 }
 
-void TDM::SaveProfiles() {
+void TProfileStore::WriteTable() {
   const QByteArray bytes = WriteProfileFile(MemData.Rows());
   try {
     if (keepOldFile_) {

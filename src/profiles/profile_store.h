@@ -9,11 +9,11 @@ namespace quorvane {
 
 // The data module: owns the profile table for the whole run, loads it from
 // "Vantel.dat" in the data folder at the start and writes it back at the end.
-class TDM {
+class TProfileStore {
  public:
-  TDM() = default;
-  TDM(const TDM&) = delete;
-  TDM& operator=(const TDM&) = delete;
+  TProfileStore() = default;
+  TProfileStore(const TProfileStore&) = delete;
+  TProfileStore& operator=(const TProfileStore&) = delete;
 
   // Loads the profile file, or writes the empty one on a first start.
   // A file that cannot be read leaves the table empty and throws
@@ -21,10 +21,10 @@ class TDM {
   // written, and is then moved aside (see MoveAsideDamagedFile), as is a file
   // whose last record was cut off or that holds values the table cannot take. A first file that cannot be written throws
   // TProfileWriteError. Failures are logged.
-  void DataModuleCreate();
+  void LoadProfiles();
   // Posts pending changes and writes the table to the profile file. Throws
   // TProfileWriteError (after logging it) when the file cannot be written.
-  void DataModuleDestroy();
+  void SaveProfiles();
 
   const QString& ProfileFileName() const { return profileFileName_; }
   // Where the old profile file was moved before the table was written over
@@ -57,8 +57,8 @@ class TDM {
   TMemDataField MemDataFileCount{MemData, pfFileCount};
 
  private:
-  void LoadProfiles();
-  void SaveProfiles();
+  void ReadTable();
+  void WriteTable();
 
   QString profileFileName_;
   // The file on disk holds what the table does not: keep it before writing.

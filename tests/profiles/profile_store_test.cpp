@@ -1,4 +1,4 @@
-#include "profiles/data_module.h"
+#include "profiles/profile_store.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ class FileSizeLimit {
   void (*previousHandler_)(int) = nullptr;
 };
 
-class DataModuleTest : public ::testing::Test {
+class ProfileStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
@@ -78,27 +78,27 @@ class DataModuleTest : public ::testing::Test {
   QTemporaryDir home_;
 };
 
-TEST_F(DataModuleTest, FirstStartWritesTheEmptyFile) {
-  TDM dm;
-  dm.DataModuleCreate();
+TEST_F(ProfileStoreTest, FirstStartWritesTheEmptyFile) {
+  TProfileStore dm;
+  dm.LoadProfiles();
   EXPECT_EQ(dm.ProfileFileName(), Path("Vantel.dat"));
   EXPECT_EQ(ReadAll(Path("Vantel.dat")), ProfileFileBuilder(kLayout191).AllDescriptors().Bytes());
   EXPECT_EQ(dm.MemData.RecordCount(), 0);
   EXPECT_TRUE(dm.MemDataID.IsNull());
 }
 
-TEST_F(DataModuleTest, OlderLayoutIsLoadedAndSavedAs191WithPendingChanges) {
+TEST_F(ProfileStoreTest, OlderLayoutIsLoadedAndSavedAs191WithPendingChanges) {
   WriteAll(Path("Vantel.dat"), ProfileFileBuilder(kLayout150)
                                    .AllDescriptors()
                                    .Record({5, std::string("Alt"), {}, std::string("/a"), {}, 2, 300, 0, 0, 250, 1, 0,
                                             0, {}, 0, {}, 0, 0, 0, {}, 0, 1, 8})
                                    .Bytes());
-  TDM dm;
-  dm.DataModuleCreate();
+  TProfileStore dm;
+  dm.LoadProfiles();
   ASSERT_EQ(dm.MemData.RecordCount(), 1);
   EXPECT_EQ(dm.MemDataTitel.AsString(), "Alt");
   dm.MemDataFileCount.SetAsInteger(dm.MemDataFileCount.AsInteger() + 1);  // left unposted
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
   EXPECT_EQ(ReadAll(Path("Vantel.dat")),
             ProfileFileBuilder(kLayout191)
                 .AllDescriptors()
@@ -107,14 +107,14 @@ TEST_F(DataModuleTest, OlderLayoutIsLoadedAndSavedAs191WithPendingChanges) {
                 .Bytes());
 }
 
-TEST_F(DataModuleTest, UnreadableFileIsMovedAsideBeforeTheTableIsWritten) {
+TEST_F(ProfileStoreTest, UnreadableFileIsMovedAsideBeforeTheTableIsWritten) {
   const QByteArray broken = ProfileFileBuilder(kLayout191).Le<qint32>(1).Le<qint32>(4).Le<quint16>(3).Le<quint16>(999).Bytes();
   WriteAll(Path("Vantel.dat"), broken);
   WriteAll(Path("Vantel.dat.defekt"), "older");
   WriteAll(Path("Vantel.dat.defekt.1"), "old");
-  TDM dm;
+  TProfileStore dm;
   try {
-    dm.DataModuleCreate();
+    dm.LoadProfiles();
     FAIL() << "loaded";
   } catch (const TProfileReadError& error) {
     EXPECT_STREQ(error.what(), qPrintable(Path("Vantel.dat") + ": Invalid stream format"));
@@ -122,7 +122,7 @@ TEST_F(DataModuleTest, UnreadableFileIsMovedAsideBeforeTheTableIsWritten) {
   EXPECT_EQ(dm.MemData.RecordCount(), 0);
   EXPECT_EQ(ReadAll(Path("Vantel.dat")), broken);  // untouched until something is written
   InsertNewProfile(dm.MemData);
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
 
   EXPECT_EQ(ReadAll(Path("Vantel.dat.defekt.2")), broken);
   EXPECT_EQ(ReadAll(Path("Vantel.dat.defekt")), "older");
@@ -132,19 +132,19 @@ TEST_F(DataModuleTest, UnreadableFileIsMovedAsideBeforeTheTableIsWritten) {
   EXPECT_TRUE(Log().contains(qPrintable("moved to " + Path("Vantel.dat.defekt.2"))));
 }
 
-TEST_F(DataModuleTest, FileCutInsideARecordIsKeptBesideTheSavedTable) {
+TEST_F(ProfileStoreTest, FileCutInsideARecordIsKeptBesideTheSavedTable) {
   const QByteArray cut = ThreeProfiles().chopped(10);
   WriteAll(Path("Vantel.dat"), cut);
-  TDM dm;
-  dm.DataModuleCreate();
+  TProfileStore dm;
+  dm.LoadProfiles();
   EXPECT_EQ(dm.MemData.RecordCount(), 2);
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
   EXPECT_EQ(ReadAll(Path("Vantel.dat.defekt")), cut);
   EXPECT_EQ(ReadAll(Path("Vantel.dat")), ThreeProfiles().left(433 + 2 * 344));
   EXPECT_EQ(Files(), QStringList({"Vantel.dat", "Vantel.dat.defekt", "Vantel.log"}));
 }
 
-TEST_F(DataModuleTest, FileWithValuesTheTableCannotTakeIsKeptBesideTheSavedTable) {
+TEST_F(ProfileStoreTest, FileWithValuesTheTableCannotTakeIsKeptBesideTheSavedTable) {
   const QByteArray newer = ProfileFileBuilder(kLayout191)
                                .Le<qint32>(2)
                                .Descriptor("ID", 4, 12)
@@ -153,23 +153,23 @@ TEST_F(DataModuleTest, FileWithValuesTheTableCannotTakeIsKeptBesideTheSavedTable
                                .Value('T', std::string("vom neueren Programm"))
                                .Bytes();
   WriteAll(Path("Vantel.dat"), newer);
-  TDM dm;
-  dm.DataModuleCreate();
+  TProfileStore dm;
+  dm.LoadProfiles();
   EXPECT_EQ(dm.MemData.RecordCount(), 1);
-  dm.DataModuleDestroy();
+  dm.SaveProfiles();
   EXPECT_EQ(ReadAll(Path("Vantel.dat.defekt")), newer);
   EXPECT_TRUE(Log().contains("holds values the table cannot take"));
 }
 
-TEST_F(DataModuleTest, FailedWriteKeepsTheOldFileAndIsReported) {
+TEST_F(ProfileStoreTest, FailedWriteKeepsTheOldFileAndIsReported) {
   const QByteArray old = ThreeProfiles();
   WriteAll(Path("Vantel.dat"), old);
-  TDM dm;
-  dm.DataModuleCreate();
+  TProfileStore dm;
+  dm.LoadProfiles();
   InsertNewProfile(dm.MemData);
   {
     FileSizeLimit limit(1000);
-    EXPECT_THROW(dm.DataModuleDestroy(), TProfileWriteError);
+    EXPECT_THROW(dm.SaveProfiles(), TProfileWriteError);
   }
   EXPECT_EQ(ReadAll(Path("Vantel.dat")), old);
   EXPECT_EQ(Files(), QStringList({"Vantel.dat", "Vantel.log"}));
