@@ -42,6 +42,11 @@ class TDocumentPages {
     for (std::size_t i = 0; i < shells_.size(); ++i)
       PreparePageParameters(shells_[i].Params, stored_[i]->Width(), stored_[i]->Height(), targetPath, outputSize);
   }
+  void SetText(TPageTextSource source) {
+    io_.LoadText = [this, source = std::move(source)](int index) {
+      return source(stored_[static_cast<std::size_t>(index)]);
+    };
+  }
   TMultiPageIO& IO() { return io_; }
 
  private:
@@ -135,6 +140,7 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
   }
   TDocumentPages pages(pageList, indices);
   pages.Prepare(targetPath, options.OutputSize);
+  if (options.PageText && !options.SaveAsTif) pages.SetText(options.PageText);
   return SaveDocument(pages, targetPath, options.SaveAsTif);
 }
 

@@ -2,20 +2,28 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "scan/page_list.h"
 #include "writers/common/byte_sink.h"
+#include "writers/common/page_text.h"
 
 namespace quorvane {
 
 // The profile's OutputSize: the PDF page from the image size, or A4.
 enum TOutputSize : int { osAuto = 0, osA4 = 1 };
 
+// The recognised words of a page, for the text layer of a PDF; empty for none.
+using TPageTextSource = std::function<TPageText(const std::shared_ptr<TStoredPage>& page)>;
+
 // How a document is written; from the profile.
 struct TSaveOptions {
   bool SaveAsTif = false;
   int OutputSize = osAuto;
+  // Set: PDF pages carry their words invisibly over the image (TIFF ignores it).
+  TPageTextSource PageText = {};
 };
 
 // The outcome of a save: the path written (".tif" for TIFF output) and, when

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "business_pages.h"
 #include "cli_process.h"
 #include "libtiff_oracle.h"
 
@@ -155,6 +156,8 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
       {{"--mode", "sepia", "-o", Path("C.pdf"), "sheet.pbm"}, 64, Path("C.pdf")},
       {{"--dpi", "0", "-o", Path("D.pdf"), "sheet.pbm"}, 64, Path("D.pdf")},
       {{"sheet.pbm"}, 64, {}},
+      {{"--ocr", "deu+xyz", "-o", Path("E.pdf"), "sheet.pbm"}, 64, Path("E.pdf")},
+      {{"--ocr", "deu", "--tiff", "-o", Path("F.pdf"), "sheet.pbm"}, 64, Path("F.tif")},
   };
   for (const Case& c : cases) {
     const CliResult result = Save(c.args);
@@ -165,6 +168,32 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
     }
   }
   EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(".qv-"), QStringList{});
+}
+
+TEST_F(CliSaveTest, OcrWritesASearchablePdfInTheGivenLanguages) {
+  // A letter's first lines at 300 dpi as a bitmap file (P4: 1 = black).
+  const test::TDrawnPage page = test::DrawBusinessPage(test::TBusinessPage::Letter, pf1Bit, 0, 6);
+  QByteArray pbm = QStringLiteral("P4\n%1 %2\n").arg(page.Bitmap.Width()).arg(page.Bitmap.Height()).toLatin1();
+  for (int y = 0; y < page.Bitmap.Height(); ++y) {
+    const std::uint8_t* row = page.Bitmap.Row(y);
+    for (std::size_t i = 0; i < page.Bitmap.UsedRowBytes(); ++i) pbm += static_cast<char>(~row[i]);
+  }
+  Write("letter.pbm", pbm);
+
+  const CliResult result = Save({"--dpi", "300", "--ocr", "deu+eng", "-o", Path("Brief.pdf"), "letter.pbm", "sheet.pbm"});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_EQ(result.out, Path("Brief.pdf"));
+  QProcess check;
+  check.start("qpdf", {"--check", Path("Brief.pdf")});
+  ASSERT_TRUE(check.waitForFinished(30000));
+  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+  QProcess text;
+  text.start("pdftotext", {"-enc", "UTF-8", Path("Brief.pdf"), "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QStringList found = QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  const QStringList drawn = test::WordTexts(page.Words);
+  EXPECT_GE(test::MatchedWords(drawn, found), drawn.size() * 95 / 100) << found.join(' ').toStdString();
+  EXPECT_TRUE(found.contains(QStringLiteral("München"))) << found.join(' ').toStdString();
 }
 
 }  // namespace

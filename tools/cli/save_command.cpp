@@ -3,13 +3,17 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "commands.h"
 #include "shell/client_routines.h"
 #include "scan/document_saver.h"
 #include "scan/image_file_reader.h"
+#include "scan/ocr/document_text.h"
+#include "scan/ocr/tesseract_recogniser.h"
 #include "scan/page_list.h"
 
 namespace quorvane::cli {
@@ -28,6 +32,7 @@ struct TSaveArguments {
   bool tiff = false;
   bool raw = false;
   bool overwrite = false;
+  QString ocrLanguages;  // empty: no text recognition
   QString target;
   QStringList images;
 };
@@ -50,7 +55,8 @@ QString ParseArguments(const QStringList& args, TSaveArguments& parsed) {
     } else if (option == QLatin1String("--overwrite")) {
       parsed.overwrite = true;
     } else if (option == QLatin1String("--mode") || option == QLatin1String("--dpi") ||
-               option == QLatin1String("--output-size") || option == QLatin1String("-o")) {
+               option == QLatin1String("--output-size") || option == QLatin1String("--ocr") ||
+               option == QLatin1String("-o")) {
       if (i + 1 >= args.size()) return option + " braucht einen Wert";
       const QString& value = args[++i];
       if (option == QLatin1String("--mode")) {
@@ -68,6 +74,9 @@ QString ParseArguments(const QStringList& args, TSaveArguments& parsed) {
           parsed.outputSize = osA4;
         else
           return "unbekannte Ausgabegröße \"" + value + "\" (auto, a4)";
+      } else if (option == QLatin1String("--ocr")) {
+        if (const QString problem = CheckOcrLanguages(value); !problem.isEmpty()) return problem;
+        parsed.ocrLanguages = value;
       } else {
         parsed.target = value;
       }
@@ -79,6 +88,8 @@ QString ParseArguments(const QStringList& args, TSaveArguments& parsed) {
   }
   if (parsed.target.isEmpty()) return "das Ziel fehlt (-o ZIEL)";
   if (parsed.images.isEmpty()) return "keine Bilddatei angegeben";
+  if (!parsed.ocrLanguages.isEmpty() && (parsed.tiff || parsed.raw))
+    return "--ocr gilt nur für PDF-Dokumente";
   return {};
 }
 
@@ -132,7 +143,21 @@ int RunSaveCommand(const QStringList& args) {
     return unread.isEmpty() ? kSaved : reportShort();
   }
 
-  const TSaveResult result = SaveAllPages(pages, parsed.target, TSaveOptions{parsed.tiff, parsed.outputSize});
+  TSaveOptions options{parsed.tiff, parsed.outputSize, {}};
+  // Declared before the save so the text source outlives it.
+  std::unique_ptr<TTextRecognitionWorker> recognition;
+  if (!parsed.ocrLanguages.isEmpty()) {
+    recognition = std::make_unique<TTextRecognitionWorker>(
+        [languages = parsed.ocrLanguages] { return std::make_unique<TTesseractRecogniser>(languages); });
+    std::vector<int> all;
+    for (int i = 0; i < pages.PageCount(); ++i) {
+      recognition->Add(pages.StoredPage(i));
+      all.push_back(i);
+    }
+    // Statuses go to stderr: stdout carries only the written path.
+    options.PageText = AwaitDocumentText(*recognition, pages, all, [&err](const QString& text) { err << text << Qt::endl; });
+  }
+  const TSaveResult result = SaveAllPages(pages, parsed.target, options);
   if (!result.Ok()) {
     err << "Fehler: " << result.Error << Qt::endl;
     return kFailed;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <numeric>
 #include <system_error>
 
 #include "shell/client_routines.h"
@@ -14,6 +15,8 @@
 #include "scan/blank/blank_page.h"
 #include "scan/blank/blank_pages.h"
 #include "scan/job/file_name_pattern.h"
+#include "scan/ocr/tesseract_recogniser.h"
+#include "scan/ocr/text_recognition_worker.h"
 #include "scan/page_list.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
@@ -41,7 +44,8 @@ TScanJob::TScanJob(TProfileStore& dm, TPageList& pages, TScanJobUi& ui, TBackupS
       backup_(std::move(backup)),
       source_(std::move(source)),
       clock_([] { return QDateTime::currentDateTime(); }),
-      readCodes_(ReadPageCodes) {}
+      readCodes_(ReadPageCodes),
+      makeRecogniser_([](const QString& languages) { return std::make_unique<TTesseractRecogniser>(languages); }) {}
 
 TScanJob::~TScanJob() = default;
 
@@ -51,6 +55,7 @@ TJobOutcome TScanJob::RunScanJob() {
   scannedPages_ = 0;
   savedDocuments_.clear();
   OpenPageStore();
+  StartTextRecognition();
   TJobOutcome outcome = TJobOutcome::Failed;
   try {
     outcome = RunJob();
@@ -233,6 +238,7 @@ bool TScanJob::NewScanJob() {
           pages_.StoredPage(index)->MajorityShare = share;
           ++scannedPages_;
           ShowArrivedPage(index);
+          HandToRecognition(index);
         });
       } catch (...) {
         EndAcquiring();
@@ -324,7 +330,9 @@ QString TScanJob::DocumentPath(const QString& name) const {
 }
 
 TSaveResult TScanJob::SaveAllPages(const QString& path) {
-  return Saved(quorvane::SaveAllPages(pages_, path, SaveOptions()));
+  std::vector<int> all(static_cast<std::size_t>(pages_.PageCount()));
+  std::iota(all.begin(), all.end(), 0);
+  return Saved(quorvane::SaveAllPages(pages_, path, DocumentSaveOptions(all)));
 }
 
 TSaveResult TScanJob::Saved(TSaveResult result) {
@@ -339,7 +347,7 @@ TSaveResult TScanJob::SaveSelectedPages(const QString& path) {
     WriteLogMsg(text);
     return TSaveResult{path, text};
   }
-  return Saved(quorvane::SavePages(pages_, pages_.SelectedPages(), path, SaveOptions()));
+  return Saved(quorvane::SavePages(pages_, pages_.SelectedPages(), path, DocumentSaveOptions(pages_.SelectedPages())));
 }
 
 void TScanJob::SaveBackupTiff() {
@@ -399,6 +407,7 @@ TJobOutcome TScanJob::NoPageLeft() {
 }
 
 void TScanJob::Close(TJobFolder folder) {
+  recognition_.reset();  // drops what is left and stops its thread
   pages_.Clear();
   pages_.AttachStore(nullptr);
   ui_.PageListChanged();

@@ -11,6 +11,7 @@
 #include "scan/document_saver.h"
 #include "scan/job/backup_settings.h"
 #include "scan/job/scan_job_ui.h"
+#include "scan/ocr/text_recogniser.h"
 
 namespace quorvane {
 
@@ -18,6 +19,7 @@ class TAcquisitionSource;
 class TProfileStore;
 class TPageStore;
 class TPageList;
+class TTextRecognitionWorker;
 
 // How a job ended, for callers that report it (the command-line tool's exit status).
 enum class TJobOutcome {
@@ -40,6 +42,10 @@ class TScanJob {
   void SetClock(TClock clock) { clock_ = std::move(clock); }
   // The decoder behind every barcode step (tests put a stand-in here).
   void SetCodeReader(TPageCodeReader reader) { readCodes_ = std::move(reader); }
+  // The text recogniser for profiles that ask for searchable PDFs, made for
+  // their languages (tests put a stand-in here; Tesseract by default).
+  using TRecogniserMaker = std::function<std::unique_ptr<TTextRecogniser>(const QString& languages)>;
+  void SetRecogniserMaker(TRecogniserMaker maker) { makeRecogniser_ = std::move(maker); }
 
   bool ScanInProgress() const { return scanInProgress_; }
   // Pages the source delivered in the last job, and whether it stopped
@@ -107,6 +113,11 @@ class TScanJob {
   enum class TJobFolder { Remove, Keep };
   void OpenPageStore();
   void Close(TJobFolder folder);
+  // Text recognition (scan_job_ocr.cpp): started with the job when the
+  // profile asks for it, fed page by page, awaited by each PDF save.
+  void StartTextRecognition();
+  void HandToRecognition(int index);
+  TSaveOptions DocumentSaveOptions(const std::vector<int>& indices);
 
   TProfileStore& profiles_;
   TPageList& pages_;
@@ -116,6 +127,8 @@ class TScanJob {
   TClock clock_;
   TPageCodeReader readCodes_;
   std::unique_ptr<TPageStore> store_;
+  TRecogniserMaker makeRecogniser_;
+  std::unique_ptr<TTextRecognitionWorker> recognition_;
   bool scanInProgress_ = false;
   bool acquisitionInterrupted_ = false;
   int scannedPages_ = 0;

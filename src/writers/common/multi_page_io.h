@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "writers/common/page.h"
+#include "writers/common/page_text.h"
 
 namespace quorvane {
 
@@ -29,6 +30,7 @@ struct TPageToSave {
   std::shared_ptr<const TPageBitmap> Loaded;
   const TPageBitmap& Bitmap;
   TIOParams& Params;
+  TPageText Text;
 };
 
 // The pages a document writer saves, with the selection of the page view
@@ -38,6 +40,9 @@ struct TMultiPageIO {
   // Pixels kept elsewhere (a job's pages on disk): when set, the pixels of
   // page i come from here, one page at a time, not from Pages[i]->Bitmap.
   std::function<std::shared_ptr<const TPageBitmap>(int index)> LoadBitmap;
+  // Recognised words of page i, for writers that carry text (PDF); unset or
+  // empty = the page is written as an image only.
+  std::function<TPageText(int index)> LoadText;
   // The view's selection list in selection order; empty optional = no view attached.
   std::optional<std::vector<int>> Selection;
   std::function<void(int percent)> OnProgress;
@@ -51,10 +56,11 @@ struct TMultiPageIO {
     if (index < 0 || static_cast<std::size_t>(index) >= Pages.size())
       throw std::out_of_range("page " + std::to_string(index) + " is not in the page list");
     TPage& page = *Pages[static_cast<std::size_t>(index)];
-    if (!LoadBitmap) return {nullptr, page.Bitmap, page.Params};
+    TPageText text = LoadText ? LoadText(index) : TPageText{};
+    if (!LoadBitmap) return {nullptr, page.Bitmap, page.Params, std::move(text)};
     std::shared_ptr<const TPageBitmap> loaded = LoadBitmap(index);
     const TPageBitmap& bitmap = *loaded;
-    return {std::move(loaded), bitmap, page.Params};
+    return {std::move(loaded), bitmap, page.Params, std::move(text)};
   }
   int PagesToSave(bool selectedOnly) const {
     return static_cast<int>(selectedOnly && Selection ? Selection->size() : Pages.size());

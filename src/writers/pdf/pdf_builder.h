@@ -12,6 +12,7 @@
 #include "writers/common/io_params.h"
 #include "writers/common/multi_page_io.h"
 #include "writers/common/page_bitmap.h"
+#include "writers/common/page_text.h"
 #include "writers/pdf/pdf_objects.h"
 
 namespace quorvane {
@@ -46,6 +47,10 @@ class TPDFBuilder {
   // Adds a page showing one page image (sizing, coding, drawing); may change
   // BitsPerSample, SamplesPerPixel and PDF_Compression of params.
   int AddPageWithImage(const TPageBitmap& bitmap, TIOParams& params, const TProgressRecord& progress = {});
+  // Lays the words invisibly over the image that AddPageWithImage put on the
+  // current page: each at its box, scaled to the box's width, in the given
+  // order. Documents without words stay exactly as they were.
+  void AddPageText(const TPageText& words);
   // Places an image on the current page: x, y from the page's top-left corner,
   // width and height in points (0 = pixel size, -1 = keep proportions).
   void AddImage(double x, double y, int width, int height, const TPageBitmap& bitmap, double rotation,
@@ -66,6 +71,8 @@ class TPDFBuilder {
   void AppendPageContent(int pageIndex, std::string_view text);
   TPDFDictionaryObject& ResourceDictionary(std::string_view key);
   int AddImageObject(std::unique_ptr<TPDFStreamObject> image);
+  // The text font's resource name, defined on first use.
+  std::string TextFontName();
 
   void BuildInfo(const TPDFDocumentInfo& info, std::time_t creationTime);
   std::unique_ptr<TPDFDictionaryObject> BuildPagesTree();
@@ -82,6 +89,15 @@ class TPDFBuilder {
   TPDFDictionaryObject info;
   std::array<bool, 256> usedFillTransps{};
   std::vector<TPDFPageSize> pagesSizes;
+  // Where AddPageWithImage drew each page's image: points from the top-left
+  // corner, and the image's size in pixels.
+  struct TImagePlacement {
+    double x = 0, y = 0, width = 0, height = 0;
+    int pixelWidth = 0, pixelHeight = 0;
+  };
+  std::vector<TImagePlacement> imagePlacements;
+  std::vector<std::unique_ptr<TPDFDictionaryObject>> fonts;
+  std::vector<std::unique_ptr<TPDFStreamObject>> textStreams;  // a page's invisible words
   int fPageIndex = -1;
   bool written_ = false;
 };

@@ -22,6 +22,7 @@ void WritePages(TMultiPageIO& io, ByteSink& stream, bool selectedOnly) {
     const TPageToSave page = io.PageToSave(i, selectedOnly);
     if (i == 0) builder = std::make_unique<TPDFBuilder>();
     builder->AddPageWithImage(page.Bitmap, page.Params, progress);
+    builder->AddPageText(page.Text);
     progress.Report(static_cast<int>(i * (100.0 / n)));
   }
   if (builder) builder->SaveToStream(stream, DocumentTexts(io.Pages[0]->Params));

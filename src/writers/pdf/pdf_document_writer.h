@@ -8,7 +8,8 @@
 namespace quorvane {
 
 // Writes the pages of io (or its selected pages, in selection order) as one
-// PDF document, one page per page image; the document texts come from the
+// PDF document, one page per page image, with the page's recognised words
+// (io.LoadText) laid invisibly over it; the document texts come from the
 // parameters of page 0. Each page image is coded and parked in a temporary
 // file before the next is taken; the output receives its first byte only
 // when every page is ready. Stops before the next page when io.Aborting is

@@ -32,6 +32,9 @@ int TPDFBuilder::AddPageWithImage(const TPageBitmap& bitmap, TIOParams& params, 
   const int h = AtLeastOne(static_cast<long long>(H * s));
   const int page = AddPage(pw, ph);
   AddImage(m, m, w, h, bitmap, 0, 1, params, progress);
+  imagePlacements.resize(static_cast<std::size_t>(PageCount()));
+  imagePlacements[static_cast<std::size_t>(page)] = {static_cast<double>(m), static_cast<double>(m),
+                                                     static_cast<double>(w), static_cast<double>(h), W, H};
   return page;
 }
 

@@ -1,0 +1,54 @@
+// Searchable PDFs: the job's pages are recognised beside acquisition and
+// each PDF save waits only for what is left.
+#include <QStringList>
+
+#include "shell/log.h"
+#include "profiles/profile_store.h"
+#include "profiles/profile_ocr_option.h"
+#include "scan/blank/blank_page.h"
+#include "scan/job/scan_job.h"
+#include "scan/ocr/document_text.h"
+#include "scan/ocr/tesseract_recogniser.h"
+#include "scan/ocr/text_recognition_worker.h"
+#include "scan/page_list.h"
+
+namespace quorvane {
+
+void TScanJob::StartTextRecognition() {
+  recognition_.reset();
+  const TProfileOcrOption option = ReadProfileOcrOption(profiles_.MemDataID.AsInteger());
+  if (!option.Enabled || profiles_.MemDataSaveAsTif.AsBoolean()) return;
+  if (const QString problem = CheckOcrLanguages(option.Languages); !problem.isEmpty()) {
+    // The scan goes on; its document is saved without text.
+    WriteLogMsg(problem);
+    ui_.ShowStatus(problem);
+    return;
+  }
+  recognition_ = std::make_unique<TTextRecognitionWorker>(
+      [maker = makeRecogniser_, languages = option.Languages] { return maker(languages); });
+}
+
+void TScanJob::HandToRecognition(int index) {
+  if (!recognition_) return;
+  const std::shared_ptr<TStoredPage> page = pages_.StoredPage(index);
+  // A page the blank test will remove is not worth recognising.
+  if (profiles_.MemDataRemoveBlankPage.AsBoolean() && page->MajorityShare &&
+      IsBlankShare(*page->MajorityShare, profiles_.MemDataRBPToleranz.AsInteger() / 1000.0))
+    return;
+  recognition_->Add(page);
+}
+
+TSaveOptions TScanJob::DocumentSaveOptions(const std::vector<int>& indices) {
+  TSaveOptions options = SaveOptions();
+  if (!recognition_ || options.SaveAsTif) return options;
+  // Pages deleted since they arrived (blank pages, a barcode sheet) drop their work.
+  std::vector<std::shared_ptr<TStoredPage>> listed;
+  for (int i = 0; i < pages_.PageCount(); ++i) listed.push_back(pages_.StoredPage(i));
+  recognition_->Retain(listed);
+  options.PageText = AwaitDocumentText(
+      *recognition_, pages_, indices, [this](const QString& text) { ui_.ShowStatus(text); },
+      [this] { ui_.ProcessMessages(); });
+  return options;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "scan/document_saver.h"
+#include "scan/ocr/text_recognition_worker.h"
+
+namespace quorvane {
+
+class TPageList;
+
+// The status line while a save waits: "Texterkennung: noch 3 Seiten".
+QString RecognitionRemainingStatus(int pages);
+
+// Waits until the worker has recognised the pages at `indices` of the list,
+// showing how many are left through `status` and letting events run through
+// `idle`. A page whose recognition failed is logged and shown through
+// `status` and saved without text. Returns the save's text source.
+TPageTextSource AwaitDocumentText(TTextRecognitionWorker& worker, const TPageList& list,
+                                  const std::vector<int>& indices, const std::function<void(const QString&)>& status,
+                                  const std::function<void()>& idle = {});
+
+}  // namespace quorvane
