@@ -21,6 +21,7 @@
 #include "app/update_check.h"
 #include "profiles/profile_store.h"
 #include "profiles/new_profile.h"
+#include "profiles/profile_ocr_option.h"
 #include "profiles/widgets/gear_picture.h"
 #include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/profile_editor.h"
@@ -253,6 +254,8 @@ void TMainWindow::ProfileDeleted() { RebuildTiles(); }
 
 void TMainWindow::AddProfile() {
   InsertNewProfile(profiles_.MemData);
+  // An ID used before may still have its option in the settings store.
+  WriteProfileOcrOption(profiles_.MemDataID.AsInteger(), TProfileOcrOption{});
   RebuildTiles();
 }
 

@@ -26,6 +26,7 @@
 #include <limits>
 
 #include "shell/widgets/message_boxes.h"
+#include "profiles/profile_ocr_option.h"
 #include "shell/message_catalogue.h"
 #include "profiles/widgets/color_edit.h"
 #include "profiles/widgets/memdata_model.h"
@@ -203,6 +204,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
     form->addWidget(checkBox, row++, 0);
   }
   connect(stapelCheckbox_, &QCheckBox::toggled, this, &TProfileEditor::BatchSwitchChanged);
+  BuildOcrControls(box, form, row++);
 
   constexpr int kNoLimit = std::numeric_limits<int>::max();
   // The thumbnail size is used within its limits; the other values as stored.
@@ -376,6 +378,49 @@ bool TProfileEditor::eventFilter(QObject* watched, QEvent* event) {
 void TProfileEditor::SetAddAction(QAction* action) {
   addButton_->setText(action->text());
   connect(addButton_, &QPushButton::clicked, action, &QAction::trigger);
+}
+
+void TProfileEditor::BuildOcrControls(QWidget* box, QGridLayout* form, int row) {
+  ocrCheck_ = new QCheckBox(QStringLiteral("Texterkennung (durchsuchbares PDF)"), box);
+  ocrCheck_->setObjectName(QStringLiteral("OcrCheckBox"));
+  ocrLanguages_ = new QLineEdit(box);
+  ocrLanguages_->setObjectName(QStringLiteral("OcrLanguagesEdit"));
+  ocrLanguages_->setToolTip(QStringLiteral("Sprachen der Texterkennung, z. B. deu+eng"));
+  form->addWidget(ocrCheck_, row, 0);
+  form->addWidget(new QLabel(QStringLiteral("Sprachen"), box), row, 1);
+  form->addWidget(ocrLanguages_, row, 2);
+  rowControls_.push_back(ocrCheck_);
+  rowControls_.push_back(ocrLanguages_);
+  // Kept per profile in the settings store, not in the profile file.
+  loaders_.push_back([this] {
+    const TProfileOcrOption option = ReadProfileOcrOption(model_.FieldValue(pfID).toInt());
+    ocrCheck_->setChecked(option.Enabled);
+    ocrLanguages_->setText(option.Languages);
+  });
+  connect(ocrCheck_, &QCheckBox::toggled, this, [this] {
+    if (!loading_) StoreOcrOption();
+  });
+  connect(ocrLanguages_, &QLineEdit::editingFinished, this, [this] {
+    if (!loading_) StoreOcrOption();
+  });
+}
+
+void TProfileEditor::StoreOcrOption() {
+  if (model_.CurrentRow() < 0) return;
+  const int profileId = model_.FieldValue(pfID).toInt();
+  TProfileOcrOption option{ocrCheck_->isChecked(), ocrLanguages_->text().trimmed()};
+  if (option.Languages.isEmpty()) option.Languages = kDefaultOcrLanguages;
+  // Switched on with languages this machine cannot read, every scan would save without text.
+  if (const QString problem = option.Enabled ? CheckOcrLanguages(option.Languages) : QString(); !problem.isEmpty()) {
+    const TProfileOcrOption stored = ReadProfileOcrOption(profileId);
+    loading_ = true;
+    ocrCheck_->setChecked(stored.Enabled);
+    ocrLanguages_->setText(stored.Languages);
+    loading_ = false;
+    ShowMessageBox(this, problem);
+    return;
+  }
+  WriteProfileOcrOption(profileId, option);
 }
 
 void TProfileEditor::LoadCurrentRow() {

@@ -12,6 +12,7 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -84,6 +85,9 @@ class TProfileEditor : public QWidget {
   // Shows the current row in every editor and the grid.
   void LoadCurrentRow();
   void SelectGridRow();
+  // "Texterkennung (durchsuchbares PDF)" and its languages, in `row` of `form`.
+  void BuildOcrControls(QWidget* box, QGridLayout* form, int row);
+  void StoreOcrOption();
 
   TMemDataModel& model_;
   QTableView* grid_ = nullptr;
@@ -93,6 +97,8 @@ class TProfileEditor : public QWidget {
   QLineEdit* folderEdit_ = nullptr;
   TPatternEdit* patternEdit_ = nullptr;
   QCheckBox* stapelCheckbox_ = nullptr;
+  QCheckBox* ocrCheck_ = nullptr;
+  QLineEdit* ocrLanguages_ = nullptr;
   QPlainTextEdit* barcodeWords_ = nullptr;
   QListWidget* fnParamListBox_ = nullptr;
   QPushButton* addButton_ = nullptr;

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "profiles/memdata.h"
+#include "profiles/profile_ocr_option.h"
 #include "profiles/widgets/color_edit.h"
 #include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/profile_editor.h"
@@ -252,6 +253,35 @@ TEST_F(ProfileEditorTest, ShowsWhatTheJobUsesAndShowingChangesNothing) {
   model_->MakeCurrent(0);
   QApplication::processEvents();
   EXPECT_EQ(table_.Rows(), (std::vector<TProfileValues>{outside, inside}));
+}
+
+TEST_F(ProfileEditorTest, TextRecognitionIsKeptPerProfileAndRefusesLanguagesNotInstalled) {
+  Start({Profile(QStringLiteral("Alpha")), Profile(QStringLiteral("Beta"))});
+  const int alpha = table_.Value(pfID).toInt();
+  auto* ocr = Control<QCheckBox>("OcrCheckBox");
+  auto* languages = Control<QLineEdit>("OcrLanguagesEdit");
+  EXPECT_FALSE(ocr->isChecked());
+  EXPECT_EQ(languages->text(), QStringLiteral("deu+eng"));
+
+  ocr->click();
+  EXPECT_TRUE(ReadProfileOcrOption(alpha).Enabled);
+  EXPECT_FALSE(table_.Modified()) << "the option is not part of the profile file";
+
+  // Languages without data on this machine would save every page without text.
+  QString shown;
+  AnswerNextBox(QStringLiteral("OK"), &shown);
+  languages->selectAll();
+  QTest::keyClicks(languages, QStringLiteral("deu+xyz"));
+  QTest::keyClick(languages, Qt::Key_Return);
+  EXPECT_TRUE(shown.contains(QStringLiteral("xyz"))) << shown.toStdString();
+  EXPECT_EQ(ReadProfileOcrOption(alpha).Languages, QStringLiteral("deu+eng"));
+  EXPECT_EQ(languages->text(), QStringLiteral("deu+eng"));
+
+  QTableView* grid = editor_->Grid();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model_->index(1, pfVantelTitel)).center());
+  EXPECT_FALSE(ocr->isChecked()) << "Beta has its own option";
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model_->index(0, pfVantelTitel)).center());
+  EXPECT_TRUE(ocr->isChecked());
 }
 
 }  // namespace
