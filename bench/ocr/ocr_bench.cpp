@@ -18,16 +18,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextStream>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <cstdio>
 #include <map>
-#include <thread>
 
 #include "business_pages.h"
+#include "bench_job.h"
 #include "profiles/profile_store.h"
 #include "profiles/profile_ocr_option.h"
 #include "scan/acquisition/acquisition_source.h"
@@ -182,42 +180,6 @@ void Size(const std::vector<TSample>& samples, const QTemporaryDir& dir) {
               100.0 * static_cast<double>(with - without) / static_cast<double>(without));
 }
 
-// A feeder that delivers the pages at its pace and notes when the last one came.
-class TTimedFeeder : public TAcquisitionSource {
- public:
-  TTimedFeeder(const std::vector<TDrawnPage>& pages, int pagesPerMinute)
-      : pages_(pages), interval_(std::chrono::milliseconds(60000 / pagesPerMinute)) {}
-  QString Description() const override { return QStringLiteral("timed feeder"); }
-  void RefreshCapabilities() override {}
-  TPaperState PaperState() override { return {}; }
-  void Prepare(const TScanSettings&) override {}
-  TAcquireOutcome Acquire(const TPageArrived& pageArrived) override {
-    TAcquireOutcome outcome;
-    for (const TDrawnPage& page : pages_) {
-      std::this_thread::sleep_for(interval_);  // the sheet passes the sensor
-      pageArrived(ScannedPage(page));
-      ++outcome.PageCount;
-    }
-    lastPage.start();
-    return outcome;
-  }
-  QElapsedTimer lastPage;
-
- private:
-  const std::vector<TDrawnPage>& pages_;
-  std::chrono::milliseconds interval_;
-};
-
-class TQuietUi : public TScanJobUi {
- public:
-  void ShowStatus(const QString&) override {}
-  void ShowMessage(const QString& text) override { QTextStream(stderr) << text << Qt::endl; }
-  void ProcessMessages() override {}
-  void SetBusyCursor(bool) override {}
-  TFileNameAnswer AskFileNameDialog(const QString&, bool) override { return {true, name, {}}; }
-  QString name;
-};
-
 struct TTail {
   double seconds = 0;
   qsizetype words = 0;  // what pdftotext finds in the saved document
@@ -231,14 +193,15 @@ TTail JobTail(const std::vector<TDrawnPage>& pages, int pagesPerMinute, bool ocr
   dm.MemDataFolder.SetAsString(dir.path());
   dm.MemData.Post();
   WriteProfileOcrOption(dm.MemDataID.AsInteger(), {ocr, kDefaultOcrLanguages});
-  TTimedFeeder feeder(pages, pagesPerMinute);
+  bench::TPacedFeeder feeder(static_cast<int>(pages.size()), pagesPerMinute,
+                             [&pages](int i) { return ScannedPage(pages[static_cast<std::size_t>(i)]); });
   TPageList list;
-  TQuietUi ui;
-  ui.name = ocr ? QStringLiteral("job-ocr") : QStringLiteral("job-plain");
+  const QString name = ocr ? QStringLiteral("job-ocr") : QStringLiteral("job-plain");
+  bench::TQuietUi ui(name);
   TScanJob job(dm, list, ui, {}, [&feeder] { return &feeder; });
   if (job.RunScanJob() != TJobOutcome::Saved) std::fprintf(stderr, "the job did not save\n");
-  const double seconds = feeder.lastPage.elapsed() / 1000.0;
-  return {seconds, PdfWords(dir.filePath(ui.name + ".pdf")).size()};
+  const double seconds = feeder.LastPage().elapsed() / 1000.0;
+  return {seconds, PdfWords(dir.filePath(name + ".pdf")).size()};
 }
 
 void Time(const std::vector<TDrawnPage>& pages, int pagesPerMinute, const QTemporaryDir& dir) {

@@ -17,16 +17,16 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <QThread>
 
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 
+#include "bench_job.h"
 #include "profiles/profile_store.h"
-#include "scan/acquisition/acquisition_source.h"
 #include "scan/job/scan_job.h"
 #include "scan/page_list.h"
 #include "scan/store/page_store.h"
@@ -73,47 +73,17 @@ TPageBitmap DrawOfficePage(int dpi) {
   return page;
 }
 
-class TGeneratedFeeder : public TAcquisitionSource {
- public:
-  TGeneratedFeeder(int pages, int dpi, int ppm) : pages_(pages), dpi_(dpi), ppm_(ppm), sheet_(DrawOfficePage(dpi)) {}
-  QString Description() const override { return QStringLiteral("generated feeder"); }
-  void RefreshCapabilities() override {}
-  TPaperState PaperState() override { return {}; }
-  void Prepare(const TScanSettings&) override {}
-  TAcquireOutcome Acquire(const TPageArrived& pageArrived) override {
-    TAcquireOutcome outcome;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < pages_; ++i) {
-      if (ppm_ > 0) {
-        const qint64 due = static_cast<qint64>(i + 1) * 60000 / ppm_;
-        if (due > clock.elapsed()) QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
-      }
-      TPage page;
-      page.Bitmap = sheet_;
-      std::memset(page.Bitmap.Row(50 + i % 100), 0, page.Bitmap.UsedRowBytes());  // the sheet's own mark
-      page.Params.DpiX = page.Params.DpiY = dpi_;
-      pageArrived(std::move(page));
-      ++outcome.PageCount;
-    }
-    return outcome;
-  }
-
- private:
-  int pages_;
-  int dpi_;
-  int ppm_;
-  TPageBitmap sheet_;
-};
-
-class TQuietUi : public TScanJobUi {
- public:
-  void ShowStatus(const QString&) override {}
-  void ShowMessage(const QString& text) override { QTextStream(stderr) << text << Qt::endl; }
-  void ProcessMessages() override {}
-  void SetBusyCursor(bool) override {}
-  TFileNameAnswer AskFileNameDialog(const QString&, bool) override { return {true, QStringLiteral("Bench"), {}}; }
-};
+// Copies of one drawn sheet, each with a mark of its own.
+std::function<TPage(int)> SheetCopies(int dpi) {
+  auto sheet = std::make_shared<const TPageBitmap>(DrawOfficePage(dpi));
+  return [sheet, dpi](int i) {
+    TPage page;
+    page.Bitmap = *sheet;
+    std::memset(page.Bitmap.Row(50 + i % 100), 0, page.Bitmap.UsedRowBytes());
+    page.Params.DpiX = page.Params.DpiY = dpi;
+    return page;
+  };
+}
 
 qint64 FolderBytes(const QString& folder) {
   qint64 bytes = 0;
@@ -139,9 +109,9 @@ int RunVariant(bool inMemory, int pages, int dpi, int ppm) {
   dm.MemDataRBPToleranz.SetAsInteger(5);
   dm.MemData.Post();
 
-  TGeneratedFeeder feeder(pages, dpi, ppm);
+  bench::TPacedFeeder feeder(pages, ppm, SheetCopies(dpi));
   TPageList list;
-  TQuietUi ui;
+  bench::TQuietUi ui(QStringLiteral("Bench"));
   TScanJob job(dm, list, ui, {}, [&feeder] { return &feeder; });
   qint64 storedBytes = 0;
   QElapsedTimer timer;
@@ -151,7 +121,7 @@ int RunVariant(bool inMemory, int pages, int dpi, int ppm) {
   if (!inMemory) {
     // The job removed its folder; write the same sheets to a store to weigh them.
     TPageStore store(home.filePath("weigh"), {});
-    TGeneratedFeeder sample(4, dpi, 0);
+    bench::TPacedFeeder sample(4, 0, SheetCopies(dpi));
     sample.Acquire([&store](TPage&& page) { store.Add(std::move(page)); });
     store.Flush();
     storedBytes = FolderBytes(store.Folder()) / 4;
