@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 #include "app/main_window.h"
 #include "killed_scan.h"
 #include "profiles/profile_store.h"
@@ -59,70 +61,73 @@ class RecoveryInXvfb : public ::testing::Test {
     return qpdf.exitCode() == 0 ? qpdf.readAllStandardOutput().trimmed().toInt() : -1;
   }
 
+  // The next start of the program: the window with its dialog, the offer's
+  // box answered with `answer`.
+  void StartWindow(const QString& answer) {
+    profiles_.LoadProfiles();
+    window_ = std::make_unique<TMainWindow>(profiles_);
+    ASSERT_TRUE(window_->Initialize());
+    dialog_ = std::make_unique<TFileNameDlg>(window_.get());
+    window_->SetFileNameDlg(dialog_.get());
+    testing::AnswerNextBox(answer, &question_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  void TearDown() override {
+    if (!window_) return;
+    window_->close();
+    dialog_.reset();
+    window_.reset();
+    profiles_.SaveProfiles();
+  }
+
   static constexpr const char* kTitle = "Notfall";
   QString stack_;
   QString output_;
+  TProfileStore profiles_;
+  std::unique_ptr<TMainWindow> window_;
+  std::unique_ptr<TFileNameDlg> dialog_;
+  QString question_;  // the offer as it was shown
 };
 
 TEST_F(RecoveryInXvfb, YesSavesExactlyThePagesTheKilledScanStored) {
   const int stored = KillAScan();
   ASSERT_GE(stored, 3) << "the scan ended before it could be killed";
 
-  TProfileStore dm;
-  dm.LoadProfiles();
-  TMainWindow window(dm);
-  ASSERT_TRUE(window.Initialize());
-  TFileNameDlg dialog(&window);
-  window.SetFileNameDlg(&dialog);
-  QString question;
-  testing::AnswerNextBox(QStringLiteral("Ja"), &question);
   bool named = false;
   std::function<void()> name = [&] {
-    if (!dialog.isVisible()) {
+    if (!dialog_ || !dialog_->isVisible()) {
       QTimer::singleShot(50, name);
       return;
     }
-    EXPECT_EQ(dialog.FileNameTextEdit()->text(), QStringLiteral("Wiederhergestellt"));
+    EXPECT_EQ(dialog_->FileNameTextEdit()->text(), QStringLiteral("Wiederhergestellt"));
     named = true;
-    QTest::keyClick(dialog.FileNameTextEdit(), Qt::Key_Return);
+    QTest::keyClick(dialog_->FileNameTextEdit(), Qt::Key_Return);
   };
   QTimer::singleShot(50, name);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  StartWindow(QStringLiteral("Ja"));
 
   QElapsedTimer waited;
   waited.start();
-  while (!(named && !window.ScanInProgress() && !window.TileBoard().ActiveDetailTile()) && waited.elapsed() < 30000)
+  while (!(named && !window_->ScanInProgress() && !window_->TileBoard().ActiveDetailTile()) && waited.elapsed() < 30000)
     QTest::qWait(20);
-  EXPECT_EQ(question, QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?").arg(stored));
+  EXPECT_EQ(question_, QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?").arg(stored));
   ASSERT_TRUE(named) << "no file-name dialog for the pages";
   EXPECT_EQ(PdfPages(output_ + "/Wiederhergestellt.pdf"), stored);
   EXPECT_TRUE(FindUnsavedJobs(JobFoldersRoot()).empty()) << "offered twice";
-  window.close();
-  dm.SaveProfiles();
 }
 
 TEST_F(RecoveryInXvfb, NoDropsThePagesAndAsksNoMore) {
   ASSERT_GE(KillAScan(), 3) << "the scan ended before it could be killed";
 
-  TProfileStore dm;
-  dm.LoadProfiles();
-  TMainWindow window(dm);
-  ASSERT_TRUE(window.Initialize());
-  TFileNameDlg dialog(&window);
-  window.SetFileNameDlg(&dialog);
-  QString question;
-  testing::AnswerNextBox(QStringLiteral("Nein"), &question);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  StartWindow(QStringLiteral("Nein"));
   QElapsedTimer waited;
   waited.start();
-  while (question.isEmpty() && waited.elapsed() < 10000) QTest::qWait(20);
-  EXPECT_TRUE(question.startsWith(QStringLiteral("Beim letzten Scan wurden")));
+  while (question_.isEmpty() && waited.elapsed() < 10000) QTest::qWait(20);
+  EXPECT_TRUE(question_.startsWith(QStringLiteral("Beim letzten Scan wurden")));
   EXPECT_TRUE(QDir(JobFoldersRoot()).isEmpty());
-  EXPECT_FALSE(dialog.isVisible());
-  window.close();
-  dm.SaveProfiles();
+  EXPECT_FALSE(dialog_->isVisible());
 }
 
 }  // namespace
