@@ -95,6 +95,8 @@ qint64 FolderBytes(const QString& folder) {
 int RunVariant(bool inMemory, int pages, int dpi, int ppm) {
   QTemporaryDir home;
   qputenv("QUORVANE_HOME", home.path().toUtf8());
+  // A settings store of its own: options the user set for profiles elsewhere stay out.
+  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
   QDir(home.path()).mkpath("out");
   // A file where the job folders would go: the job keeps its pages in memory.
   if (inMemory) QFile(home.filePath("jobs")).open(QIODevice::WriteOnly);
