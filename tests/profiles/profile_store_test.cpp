@@ -7,17 +7,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 
 #include "profile_file_builder.h"
 #include "profiles/new_profile.h"
 #include "profiles/profile_file_error.h"
+#include "support/file_size_limit.h"
 
 namespace quorvane {
 namespace {
@@ -37,26 +36,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-// Files larger than `bytes` cannot be written while it lives, as on a full
-// disk; it works for root as well, where a read-only folder would not.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
+using testing::FileSizeLimit;
 
 class ProfileStoreTest : public ::testing::Test {
  protected:

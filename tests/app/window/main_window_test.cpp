@@ -17,13 +17,12 @@
 
 #include <memory>
 
-#include <sys/resource.h>
 
-#include <csignal>
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
 #include "app/main_window.h"
+#include "support/file_size_limit.h"
 #include "app/update_check.h"
 #include "profiles/profile_store.h"
 #include "profiles/widgets/memdata_model.h"
@@ -274,17 +273,9 @@ TEST_F(MainWindowTest, ProfileFileThatCannotBeWrittenAfterAChangeIsShown) {
   Start({{QStringLiteral("Akten"), QVariant()}});
   QString shown;
   {
-    // Files above 600 bytes cannot be written, as on a full disk.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = 600;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    const testing::FileSizeLimit full(600);  // files above 600 bytes cannot be written
     AnswerNextBox(QStringLiteral("OK"), &shown);
     window_->AddProfile();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
   }
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Die Profile konnten nicht gespeichert werden: ") + profiles_->ProfileFileName()))
       << shown.toStdString();

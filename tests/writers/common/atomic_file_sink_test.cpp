@@ -2,15 +2,13 @@
 // and a failure says which document it was.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "support/file_size_limit.h"
 #include "writers/common/byte_sink.h"
 
 namespace quorvane {
@@ -56,14 +54,9 @@ TEST(AtomicFileSink, TheLongestNameTheFileSystemTakesIsWritten) {
 TEST(AtomicFileSink, AWriteErrorNamesTheDocument) {
   TempFolder folder;
   const std::string target = (folder.Path() / "Rechnung.pdf").string();
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = saved;
-  limit.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &limit);
   std::string message;
   try {
+    const testing::FileSizeLimit full(4096);
     AtomicFileSink sink(target);
     const std::vector<std::uint8_t> block(64 * 1024, 0x55);
     sink.Write(block);
@@ -71,8 +64,6 @@ TEST(AtomicFileSink, AWriteErrorNamesTheDocument) {
   } catch (const std::system_error& error) {
     message = error.what();
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
   EXPECT_NE(message.find("\"" + target + "\""), std::string::npos) << message;
   EXPECT_TRUE(folder.Names().empty());
 }
