@@ -76,15 +76,11 @@ TPageStore::~TPageStore() {
     stopping_ = true;
   }
   changed_.notify_all();
-  for (std::thread& writer : writers_) writer.join();
+  if (writer_.joinable()) writer_.join();
 }
 
-void TPageStore::StartWriters() {
-  while (writers_.size() < kWriters) writers_.emplace_back([this] { WriterLoop(); });
-}
-
-std::deque<TPageStore::TPending>::iterator TPageStore::Untaken() {
-  return std::find_if(queue_.begin(), queue_.end(), [](const TPending& p) { return !p.taken; });
+void TPageStore::StartWriter() {
+  if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
 }
 
 std::shared_ptr<TStoredPage> TPageStore::Add(TPage page) {
@@ -92,7 +88,7 @@ std::shared_ptr<TStoredPage> TPageStore::Add(TPage page) {
   const std::string file = QFile::encodeName(QDir(folder_).filePath(PageFileName(nextNumber_++))).toStdString();
   {
     std::unique_lock lock(mutex_);
-    StartWriters();
+    StartWriter();
     // Bounded memory: the scanner waits rather than the stack piling up.
     changed_.wait(lock, [this] { return queue_.size() < kMaxPagesInFlight; });
     queue_.push_back({stored, file});
@@ -116,7 +112,7 @@ void TPageStore::Discard(const std::shared_ptr<TStoredPage>& page) {
 
 void TPageStore::Flush() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.empty() && writing_ == 0; });
+  changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
 }
 
 QString TPageStore::TakeWriteError() {
@@ -128,7 +124,7 @@ void TPageStore::RemoveFolder() {
   {
     std::unique_lock lock(mutex_);
     queue_.clear();
-    changed_.wait(lock, [this] { return writing_ == 0; });
+    changed_.wait(lock, [this] { return !writing_; });
   }
   changed_.notify_all();
   adopted_.clear();
@@ -139,22 +135,22 @@ void TPageStore::RemoveFolder() {
 void TPageStore::WriterLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || Untaken() != queue_.end(); });
-    const auto next = Untaken();
-    if (next == queue_.end()) return;  // stopping, nothing left to write
-    next->taken = true;
-    const TPending pending = *next;
-    ++writing_;
+    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, nothing left to write
+    const TPending pending = queue_.front();
+    writing_ = true;
     lock.unlock();
     WriteOne(pending);
     lock.lock();
-    --writing_;
-    // Still queued unless a Discard took it out meanwhile: then its file goes.
-    const auto done = std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == pending.page; });
-    if (done == queue_.end()) {
+    writing_ = false;
+    // Written only now: a Discard meanwhile found it neither queued nor on disk.
+    const bool discarded = std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) {
+                             return p.page == pending.page;
+                           }) == queue_.end();
+    if (discarded) {
       if (pending.page->IsOnDisk()) ::unlink(pending.file.c_str());
     } else {
-      queue_.erase(done);
+      queue_.erase(std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == pending.page; }));
     }
     changed_.notify_all();
   }

@@ -30,7 +30,7 @@ struct TJobInfo {
 
 // The pages of one job in a job folder of their own, so that memory holds
 // only the pages in flight and a crash loses nothing scanned. Pages are
-// compressed and written by threads beside acquisition; Add() waits only
+// compressed and written by a thread beside acquisition; Add() waits only
 // when several pages are still waiting to be written. A page that cannot be
 // written stays in memory (the error is kept for the job to report).
 // The folder is locked while this lives; it is removed only by RemoveFolder().
@@ -61,19 +61,15 @@ class TPageStore {
   // The job ended: the folder and every page file go.
   void RemoveFolder();
 
-  static constexpr int kMaxPagesInFlight = 4;
-  // One per core: a fast feeder keeps both busy compressing.
-  static constexpr int kWriters = 2;
+  static constexpr int kMaxPagesInFlight = 3;
 
  private:
   struct TPending {
     std::shared_ptr<TStoredPage> page;
     std::string file;
-    bool taken = false;  // a writer is on it
   };
-  void StartWriters();
+  void StartWriter();
   void WriterLoop();
-  std::deque<TPending>::iterator Untaken();
   void WriteOne(const TPending& pending);
 
   QString folder_;
@@ -84,11 +80,11 @@ class TPageStore {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<TPending> queue_;  // pages not yet on disk, in scan order
-  int writing_ = 0;
+  std::deque<TPending> queue_;
+  bool writing_ = false;
   bool stopping_ = false;
   QString writeError_;
-  std::vector<std::thread> writers_;
+  std::thread writer_;
 };
 
 }  // namespace quorvane

@@ -20,7 +20,7 @@ class TStoredPage {
   // A page that is already on disk (a recovered job).
   TStoredPage(std::string file, const TPageFileHeader& header);
 
-  const TIOParams Params;  // as acquired; read by the store's writer threads too
+  const TIOParams Params;  // as acquired; read by the store's writer thread too
   // The blank-page measure, taken while the pixels were in memory so the
   // blank test need not read the page back (see MajorityColourShare).
   std::optional<double> MajorityShare;
