@@ -55,7 +55,8 @@ class TDocumentPages {
   std::shared_ptr<const TPageBitmap> Load(std::size_t index) {
     std::shared_ptr<const TPageBitmap> pixels =
         next_.valid() && nextIndex_ == index ? next_.get() : stored_[index]->Pixels();
-    if (index + 1 < stored_.size()) {
+    // Pages still in memory need no reading ahead.
+    if (index + 1 < stored_.size() && stored_[index + 1]->IsOnDisk()) {
       nextIndex_ = index + 1;
       next_ = std::async(std::launch::async, [page = stored_[index + 1]] { return page->Pixels(); });
     }
@@ -98,12 +99,6 @@ TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool 
   return result;
 }
 
-std::vector<int> AllIndices(const TPageList& list) {
-  std::vector<int> indices(static_cast<std::size_t>(list.PageCount()));
-  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
-  return indices;
-}
-
 }  // namespace
 
 void PreparePageParameters(TIOParams& params, int width, int height, const QString& targetPath, int outputSize) {
@@ -127,7 +122,7 @@ void PreparePageParameters(TIOParams& params, int width, int height, const QStri
 }
 
 TSaveResult SaveAllPages(TPageList& pageList, const QString& targetPath, const TSaveOptions& options) {
-  return SavePages(pageList, AllIndices(pageList), targetPath, options);
+  return SavePages(pageList, pageList.AllIndices(), targetPath, options);
 }
 
 TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, const QString& targetPath,
@@ -145,7 +140,7 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
 }
 
 void WriteBackupTiff(TPageList& pageList, const QString& path, AtomicFileSink::TExisting existing) {
-  TDocumentPages pages(pageList, AllIndices(pageList));
+  TDocumentPages pages(pageList, pageList.AllIndices());
   WriteTiff(pages, path, existing);
 }
 

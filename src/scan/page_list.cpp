@@ -1,6 +1,7 @@
 #include "page_list.h"
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -106,6 +107,12 @@ void TPageList::UnselectPage(int index) {
 void TPageList::DeselectAll() {
   selection_.clear();
   current_ = -1;
+}
+
+std::vector<int> TPageList::AllIndices() const {
+  std::vector<int> indices(pages_.size());
+  std::iota(indices.begin(), indices.end(), 0);
+  return indices;
 }
 
 bool TPageList::IsSelected(int index) const {

@@ -71,6 +71,8 @@ class TPageList {
   bool IsSelected(int index) const;
   // -1 when no page is current.
   int CurrentPage() const { return current_; }
+  // 0 .. PageCount() - 1: every page, in list order.
+  std::vector<int> AllIndices() const;
   // Indices of the selected pages in the order they were selected.
   const std::vector<int>& SelectedPages() const { return selection_; }
 

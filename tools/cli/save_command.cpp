@@ -149,13 +149,10 @@ int RunSaveCommand(const QStringList& args) {
   if (!parsed.ocrLanguages.isEmpty()) {
     recognition = std::make_unique<TTextRecognitionWorker>(
         [languages = parsed.ocrLanguages] { return std::make_unique<TTesseractRecogniser>(languages); });
-    std::vector<int> all;
-    for (int i = 0; i < pages.PageCount(); ++i) {
-      recognition->Add(pages.StoredPage(i));
-      all.push_back(i);
-    }
+    for (const int index : pages.AllIndices()) recognition->Add(pages.StoredPage(index));
     // Statuses go to stderr: stdout carries only the written path.
-    options.PageText = AwaitDocumentText(*recognition, pages, all, [&err](const QString& text) { err << text << Qt::endl; });
+    options.PageText =
+        AwaitDocumentText(*recognition, pages, pages.AllIndices(), [&err](const QString& text) { err << text << Qt::endl; });
   }
   const TSaveResult result = SaveAllPages(pages, parsed.target, options);
   if (!result.Ok()) {

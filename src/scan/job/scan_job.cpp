@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include <exception>
-#include <numeric>
 #include <system_error>
 
 #include "shell/client_routines.h"
@@ -330,9 +329,7 @@ QString TScanJob::DocumentPath(const QString& name) const {
 }
 
 TSaveResult TScanJob::SaveAllPages(const QString& path) {
-  std::vector<int> all(static_cast<std::size_t>(pages_.PageCount()));
-  std::iota(all.begin(), all.end(), 0);
-  return Saved(quorvane::SaveAllPages(pages_, path, DocumentSaveOptions(all)));
+  return Saved(quorvane::SaveAllPages(pages_, path, DocumentSaveOptions(pages_.AllIndices())));
 }
 
 TSaveResult TScanJob::Saved(TSaveResult result) {
