@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "app/qt_translations.h"
+#include "shell/qt_translations.h"
 #include "app/window_program.h"
 #include "profiles/widgets/gear_picture.h"
 #include "scan/acquisition/sane/sane_config.h"

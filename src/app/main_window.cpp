@@ -33,11 +33,12 @@
 #include "scan/store/page_store.h"
 #include "scan/widgets/file_name_dlg.h"
 #include "scan/widgets/scan_view.h"
+#include "shell/program_version.h"
 
 namespace quorvane {
 namespace {
 
-const QString kCaption = QStringLiteral("Quorvane 3.7");
+const QString kCaption = QString::fromUtf8(kProgramTitle);
 constexpr int kProfileGroup = 0;
 constexpr int kSettingsGroup = 1;
 constexpr int kScanTimerMs = 25;

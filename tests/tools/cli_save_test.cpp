@@ -138,9 +138,9 @@ TEST_F(CliSaveTest, UnreadableFileIsNamedAndTheRestIsSaved) {
   Write("broken.png", "not an image");
   const CliResult result = Save({"--tiff", "-o", Path("Teil.pdf"), "sheet.pbm", "broken.png", "photo.ppm"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_TRUE(result.err.contains(QString::fromUtf8("Fehler: Die Bilddatei \"broken.png\" kann nicht gelesen werden: ")))
+  EXPECT_TRUE(result.err.contains(QString::fromUtf8("quorvane-cli: Die Bilddatei \"broken.png\" kann nicht gelesen werden: ")))
       << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains("Fehler: 1 von 3 Bilddateien nicht gelesen, 2 Seiten gelesen")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("quorvane-cli: 1 von 3 Bilddateien nicht gelesen, 2 Seiten gelesen")) << result.err.toStdString();
   EXPECT_EQ(testing::DecodeFileWithLibtiff(Path("Teil.tif").toStdString()).size(), 2u);
 }
 
@@ -162,7 +162,7 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
   for (const Case& c : cases) {
     const CliResult result = Save(c.args);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.args.join(' ').toStdString();
-    EXPECT_TRUE(result.err.startsWith("Fehler: ")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.startsWith("quorvane-cli: ")) << result.err.toStdString();
     if (!c.absent.isEmpty()) {
       EXPECT_FALSE(QFileInfo::exists(c.absent)) << c.absent.toStdString();
     }

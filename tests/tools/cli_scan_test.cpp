@@ -96,7 +96,7 @@ TEST_F(CliScanTest, ExitStatusTellsHowTheJobEnded) {
 
   CliResult refused = Scan({"--profile", "Post"});  // exists: the dialog comes again and is cancelled
   EXPECT_EQ(refused.exitCode, 3);
-  EXPECT_TRUE(refused.err.contains("Meldung: Diese Datei existiert bereits!")) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains("quorvane-cli: Diese Datei existiert bereits!")) << refused.err.toStdString();
 
   EXPECT_EQ(Scan({"--profile", "Post", "--cancel"}).exitCode, 3);
   EXPECT_EQ(Scan({"--profile", "Nirgends"}).exitCode, 1);
@@ -104,7 +104,7 @@ TEST_F(CliScanTest, ExitStatusTellsHowTheJobEnded) {
   WriteProfile("Weg", "Brief", false, home_.filePath("fehlt"));
   const CliResult missing = Scan({"--profile", "Weg", "--name", "Neu"});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_TRUE(missing.err.contains(QString::fromUtf8("Meldung: Das Verzeichnis existiret nicht")));
+  EXPECT_TRUE(missing.err.contains(QString::fromUtf8("quorvane-cli: Das Verzeichnis existiret nicht")));
 }
 
 TEST_F(CliScanTest, AStackThatBreaksOffSavesItsPagesButDoesNotPassForComplete) {
@@ -131,7 +131,7 @@ TEST_F(CliScanTest, AFailedSaveIsAFailureNotACancel) {
   big.close();
   const CliResult result = Scan({"--profile", "Post"}, 256 * 1024);
   EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains("Meldung: Das Dokument konnte nicht gespeichert werden: ")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("quorvane-cli: Das Dokument konnte nicht gespeichert werden: ")) << result.err.toStdString();
   EXPECT_FALSE(QFile::exists(Out("Voll.tif")));
 }
 
@@ -185,7 +185,7 @@ TEST_F(CliScanTest, UnreadableFilesAreNamedAndTheOthersScanned) {
   EXPECT_TRUE(named("page3.png")) << result.err.toStdString();
   EXPECT_EQ(named("page4.pbm"), lockedOut) << result.err.toStdString();
   EXPECT_TRUE(named("page5.pbm")) << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains(QString("Meldung: Scan Fehler: %1 von 6 Bilddateien nicht gelesen").arg(lockedOut ? 3 : 2)))
+  EXPECT_TRUE(result.err.contains(QString("quorvane-cli: Scan Fehler: %1 von 6 Bilddateien nicht gelesen").arg(lockedOut ? 3 : 2)))
       << result.err.toStdString();
   EXPECT_TRUE(result.out.contains(QString("Page: %1").arg(lockedOut ? 3 : 4))) << result.out.toStdString();
   EXPECT_TRUE(QFile::exists(Out("Brief.tif")));

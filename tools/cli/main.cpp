@@ -3,12 +3,13 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "command_line.h"
 #include "commands.h"
 #include "scan/acquisition/sane/sane_config.h"
+#include "shell/program_version.h"
+#include "shell/qt_translations.h"
 
 namespace {
-
-constexpr int kUsageError = 64;
 
 struct Command {
   const char* name;
@@ -16,10 +17,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"profiles", quorvane::cli::RunProfilesCommand},
-    {"save", quorvane::cli::RunSaveCommand},
-    {"scan", quorvane::cli::RunScanCommand},
-    {"scanners", quorvane::cli::RunScannersCommand},
+    {"profiles", quorvane::cli::RunProfilesCommand}, {"save", quorvane::cli::RunSaveCommand},
+    {"scan", quorvane::cli::RunScanCommand},         {"scanners", quorvane::cli::RunScannersCommand},
     {"recover", quorvane::cli::RunRecoverCommand},
 };
 
@@ -59,11 +58,14 @@ const char* const kUsage =
     "  3   scan: im Dateinamen-Dialog abgebrochen\n"
     "  4   scan: ein anderes Quorvane-Programm benutzt den Datenordner\n"
     "  5   scan: gespeichert, aber nicht der ganze Stapel (Scanner brach ab, Datei unlesbar)\n"
-    "  64  falscher Aufruf\n";
+    "  64  falscher Aufruf\n"
+    "\n"
+    "\"quorvane-cli BEFEHL --help\" zeigt die Optionen eines Befehls.\n";
 
 int UsageError(const QString& problem) {
-  QTextStream(stderr) << "quorvane-cli: " << problem << "\n\n" << kUsage;
-  return kUsageError;
+  quorvane::cli::PrintError(problem);
+  QTextStream(stderr) << '\n' << kUsage;
+  return quorvane::cli::kExitUsage;
 }
 
 }  // namespace
@@ -72,7 +74,9 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Kestrow");
   QCoreApplication::setApplicationName("Quorvane");
-  QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(quorvane::kProgramVersion));
+  // Qt's own texts (image readers, files) in the user's language, as in the window.
+  quorvane::InstallQtTranslations(app);
   quorvane::UseProjectSaneConfig();
   QStringList args = QCoreApplication::arguments();
   if (args.size() < 2) return UsageError(QStringLiteral("Es fehlt ein Befehl."));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "command_line.h"
 #include "commands.h"
 #include "profiles/data_folder_lock.h"
 #include "profiles/profile_store.h"
@@ -14,7 +15,6 @@ namespace quorvane::cli {
 
 namespace {
 
-constexpr int kUsageError = 64;
 constexpr int kSaveFailed = 1;
 constexpr int kUnreadableProfiles = 2;
 
@@ -41,12 +41,10 @@ QString JsonString(const QString& text) {
 QString JsonValue(const TFieldDef& def, const QVariant& value) {
   if (!value.isValid()) return QStringLiteral("null");
   switch (def.kind) {
-    case TFieldKind::Boolean:
-      return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case TFieldKind::Boolean: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case TFieldKind::SmallInt:
     case TFieldKind::Integer:
-    case TFieldKind::AutoInc:
-      return QString::number(value.toInt());
+    case TFieldKind::AutoInc: return QString::number(value.toInt());
     case TFieldKind::Text:
     case TFieldKind::Memo:
       // The driver settings are binary.
@@ -90,9 +88,8 @@ QString BarcodeUse(const TProfileValues& row) {
 // Title, folder, pattern, colour mode and barcode use, one profile a line,
 // in columns as wide as their longest entry.
 QString ProfilesTable(const TMemData& table) {
-  std::vector<QStringList> lines = {
-      {QStringLiteral("Titel"), QStringLiteral("Ordner"), QStringLiteral("Muster"), QStringLiteral("Farbmodus"),
-       QStringLiteral("Barcodes")}};
+  std::vector<QStringList> lines = {{QStringLiteral("Titel"), QStringLiteral("Ordner"), QStringLiteral("Muster"),
+                                     QStringLiteral("Farbmodus"), QStringLiteral("Barcodes")}};
   for (const TProfileValues& row : table.Rows()) {
     lines.push_back({row[pfVantelTitel].toString(), row[pfFolder].toString(), row[pfAutoFileNameVar].toString(),
                      ColourModeName(row[pfFarbe]), BarcodeUse(row)});
@@ -118,12 +115,15 @@ QString ProfilesTable(const TMemData& table) {
 }  // namespace
 
 int RunProfilesCommand(const QStringList& args) {
-  QTextStream err(stderr);
-  const bool json = args == QStringList{QStringLiteral("--json")};
-  if (!json && !args.isEmpty()) {
-    err << "quorvane-cli: unbekannte Option \"" << args.front() << "\"\nAufruf: quorvane-cli profiles [--json]\n";
-    return kUsageError;
-  }
+  TCommandLine commandLine(
+      QStringLiteral("profiles"), QStringLiteral("[--json]"),
+      QStringLiteral("Zeigt die Profile als Tabelle (Titel, Ordner, Muster, Farbmodus, Barcodes)."));
+  commandLine.AddOption({QStringLiteral("json"), QStringLiteral("Alle Felder jedes Profils als JSON.")});
+  if (const std::optional<int> ended = commandLine.Parse(args)) return *ended;
+  if (!commandLine.Positional().isEmpty())
+    return commandLine.UsageError(
+        QStringLiteral("Unerwartetes Argument \"%1\".").arg(commandLine.Positional().front()));
+  const bool json = commandLine.IsSet(QStringLiteral("json"));
   TProfileStore dm;
   // Only reading: while another program holds the data folder, the file is
   // shown as it is and left to that program.
@@ -136,23 +136,22 @@ int RunProfilesCommand(const QStringList& args) {
       dm.OpenReadOnly();
     }
   } catch (const TProfileReadError& error) {
-    err << "quorvane-cli: Die Profildatei ist nicht lesbar: " << QString::fromUtf8(error.what()) << "\n";
+    PrintError(QStringLiteral("Die Profildatei ist nicht lesbar: ") + QString::fromUtf8(error.what()));
     return kUnreadableProfiles;
   } catch (const TProfileWriteError& error) {
-    err << "quorvane-cli: Die Profildatei kann nicht geschrieben werden: " << QString::fromUtf8(error.what()) << "\n";
+    PrintError(QStringLiteral("Die Profildatei kann nicht geschrieben werden: ") + QString::fromUtf8(error.what()));
     return kSaveFailed;
   }
   QTextStream(stdout) << (json ? ProfilesJson(dm.MemData) : ProfilesTable(dm.MemData));
   try {
     dm.SaveProfiles();
   } catch (const TProfileWriteError& error) {
-    err << "quorvane-cli: Die Profile wurden nicht gespeichert: " << QString::fromUtf8(error.what()) << "\n";
+    PrintError(QStringLiteral("Die Profile wurden nicht gespeichert: ") + QString::fromUtf8(error.what()));
     return kSaveFailed;
   }
-  if (!dm.KeptFileName().isEmpty()) {
-    err << "quorvane-cli: Die Profildatei war nicht vollständig lesbar; das Original liegt in " << dm.KeptFileName()
-        << "\n";
-  }
+  if (!dm.KeptFileName().isEmpty())
+    PrintError(QStringLiteral("Die Profildatei war nicht vollständig lesbar; das Original liegt in ") +
+               dm.KeptFileName());
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "command_line.h"
 #include "commands.h"
 #include "profiles/profile_store.h"
 #include "scan/document_saver.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kUsageError = 64;
 
 struct TRecoverArguments {
   bool list = false;
@@ -31,20 +31,28 @@ struct TRecoverArguments {
   QString target;
 };
 
-std::optional<TRecoverArguments> ParseArguments(const QStringList& args) {
-  TRecoverArguments parsed;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--list")) {
-      parsed.list = true;
-    } else if ((args[i] == QLatin1String("-o") || args[i] == QLatin1String("--job")) && i + 1 < args.size()) {
-      (args[i] == QLatin1String("-o") ? parsed.target : parsed.job) = args[i + 1];
-      ++i;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (parsed.list == !parsed.target.isEmpty()) return std::nullopt;
-  return parsed;
+// Returns the exit status when the call ends here (help or a wrong call).
+std::optional<int> ParseArguments(const QStringList& args, TRecoverArguments& parsed) {
+  TCommandLine commandLine(
+      QStringLiteral("recover"), QStringLiteral("--list | recover [--job ORDNER] -o ZIEL"),
+      QStringLiteral("Seiten eines Scans, der vor dem Speichern endete (Absturz, Abbruch): --list zeigt sie je\n"
+                     "Auftrag (Ordner, Profil, Seitenzahl, Beginn); -o speichert die des ersten (oder des mit\n"
+                     "--job genannten) Auftrags als ein Dokument im Format seines Profils."));
+  commandLine.AddOption({QStringLiteral("list"), QStringLiteral("Zeigt die Aufträge mit ungespeicherten Seiten.")});
+  commandLine.AddOption({QStringLiteral("job"), QStringLiteral("Der Ordner des Auftrags, wie --list ihn zeigt."),
+                         QStringLiteral("ORDNER")});
+  commandLine.AddOption(
+      {QStringLiteral("o"), QStringLiteral("Das Dokument, das geschrieben wird."), QStringLiteral("ZIEL")});
+  if (const std::optional<int> ended = commandLine.Parse(args)) return ended;
+  if (!commandLine.Positional().isEmpty())
+    return commandLine.UsageError(
+        QStringLiteral("Unerwartetes Argument \"%1\".").arg(commandLine.Positional().front()));
+  parsed.list = commandLine.IsSet(QStringLiteral("list"));
+  parsed.job = commandLine.Value(QStringLiteral("job"));
+  parsed.target = commandLine.Value(QStringLiteral("o"));
+  if (parsed.list == !parsed.target.isEmpty())
+    return commandLine.UsageError(QStringLiteral("Entweder --list oder -o ZIEL."));
+  return std::nullopt;
 }
 
 // The job's profile decides the format, as the job would have saved it.
@@ -65,12 +73,11 @@ TSaveOptions ProfileSaveOptions(int profileId) {
 
 int SaveJob(const TUnsavedJob& job, const QString& target) {
   QTextStream out(stdout);
-  QTextStream err(stderr);
   TPageStore store(job.Folder);
   const TSaveOptions options = ProfileSaveOptions(store.Info().ProfileId);
   const QString path = options.SaveAsTif ? ReplaceFileExt(target, QStringLiteral(".tif")) : target;
   if (QFileInfo::exists(path)) {
-    err << "Fehler: \"" << path << "\" existiert bereits." << Qt::endl;
+    PrintError(QStringLiteral("\"%1\" existiert bereits.").arg(path));
     return kFailed;
   }
   TPageList pages;
@@ -78,7 +85,7 @@ int SaveJob(const TUnsavedJob& job, const QString& target) {
   const TSaveResult result = SaveAllPages(pages, target, options);
   if (!result.Ok()) {
     // The pages stay for another try.
-    err << "Fehler: " << result.Error << Qt::endl;
+    PrintError(result.Error);
     return kFailed;
   }
   pages.Clear();
@@ -90,15 +97,12 @@ int SaveJob(const TUnsavedJob& job, const QString& target) {
 }  // namespace
 
 int RunRecoverCommand(const QStringList& args) {
+  TRecoverArguments parsed;
+  if (const std::optional<int> ended = ParseArguments(args, parsed)) return *ended;
   QTextStream out(stdout);
-  QTextStream err(stderr);
-  const std::optional<TRecoverArguments> parsed = ParseArguments(args);
-  if (!parsed) {
-    err << "Aufruf: quorvane-cli recover --list | recover [--job ORDNER] -o ZIEL" << Qt::endl;
-    return kUsageError;
-  }
   const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(JobFoldersRoot());
-  if (parsed->list) {
+  if (parsed.list) {
+    if (jobs.empty()) out << "Keine ungespeicherten Seiten." << Qt::endl;
     for (const TUnsavedJob& job : jobs) {
       out << job.Folder << '\t' << job.Info.Title << '\t' << job.PageCount << " Seiten\t"
           << job.Info.Started.toString(Qt::ISODate) << Qt::endl;
@@ -106,16 +110,16 @@ int RunRecoverCommand(const QStringList& args) {
     return kDone;
   }
   const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const TUnsavedJob& candidate) {
-    return parsed->job.isEmpty() || QFileInfo(candidate.Folder) == QFileInfo(parsed->job);
+    return parsed.job.isEmpty() || QFileInfo(candidate.Folder) == QFileInfo(parsed.job);
   });
   if (job == jobs.end()) {
-    err << "Fehler: keine ungespeicherten Seiten gefunden." << Qt::endl;
+    PrintError(QStringLiteral("Keine ungespeicherten Seiten."));
     return kFailed;
   }
   try {
-    return SaveJob(*job, parsed->target);
+    return SaveJob(*job, parsed.target);
   } catch (const std::exception& error) {
-    err << "Fehler: " << QString::fromLocal8Bit(error.what()) << Qt::endl;
+    PrintError(QString::fromLocal8Bit(error.what()));
     return kFailed;
   }
 }

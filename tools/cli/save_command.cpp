@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "command_line.h"
 #include "commands.h"
 #include "shell/client_routines.h"
 #include "scan/document_saver.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kSaved = 0;
 constexpr int kFailed = 1;
-constexpr int kUsageError = 64;
 constexpr int kMaxDpi = 100000;
 
 struct TSaveArguments {
@@ -38,75 +38,107 @@ struct TSaveArguments {
 };
 
 std::optional<TColourMode> ParseMode(const QString& text) {
-  if (text == QLatin1String("bw")) return TColourMode::BlackWhite;
-  if (text == QLatin1String("grey")) return TColourMode::Grey;
-  if (text == QLatin1String("colour")) return TColourMode::Colour;
+  const QString mode = text.toLower();
+  for (const char* bw : {"bw", "schwarzweiß", "schwarzweiss", "sw"})
+    if (mode == QString::fromUtf8(bw)) return TColourMode::BlackWhite;
+  for (const char* grey : {"grey", "gray", "grau"})
+    if (mode == QLatin1String(grey)) return TColourMode::Grey;
+  for (const char* colour : {"colour", "color", "farbe"})
+    if (mode == QLatin1String(colour)) return TColourMode::Colour;
   return std::nullopt;
 }
 
-// Returns the reason when the arguments make no sense.
-QString ParseArguments(const QStringList& args, TSaveArguments& parsed) {
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& option = args[i];
-    if (option == QLatin1String("--tiff")) {
-      parsed.tiff = true;
-    } else if (option == QLatin1String("--raw")) {
-      parsed.raw = true;
-    } else if (option == QLatin1String("--overwrite")) {
-      parsed.overwrite = true;
-    } else if (option == QLatin1String("--mode") || option == QLatin1String("--dpi") ||
-               option == QLatin1String("--output-size") || option == QLatin1String("--ocr") ||
-               option == QLatin1String("-o")) {
-      if (i + 1 >= args.size()) return option + " braucht einen Wert";
-      const QString& value = args[++i];
-      if (option == QLatin1String("--mode")) {
-        parsed.mode = ParseMode(value);
-        if (!parsed.mode) return "unbekannter Farbmodus \"" + value + "\" (bw, grey, colour)";
-      } else if (option == QLatin1String("--dpi")) {
-        bool ok = false;
-        const int dpi = value.toInt(&ok);
-        if (!ok || dpi < 1 || dpi > kMaxDpi) return "ungültige Auflösung \"" + value + "\"";
-        parsed.dpi = dpi;
-      } else if (option == QLatin1String("--output-size")) {
-        if (value == QLatin1String("auto"))
-          parsed.outputSize = osAuto;
-        else if (value == QLatin1String("a4"))
-          parsed.outputSize = osA4;
-        else
-          return "unbekannte Ausgabegröße \"" + value + "\" (auto, a4)";
-      } else if (option == QLatin1String("--ocr")) {
-        if (const QString problem = CheckOcrLanguages(value); !problem.isEmpty()) return problem;
-        parsed.ocrLanguages = value;
-      } else {
-        parsed.target = value;
-      }
-    } else if (option.startsWith(QLatin1String("--"))) {
-      return "unbekannte Option " + option;
+// A document whose name says another format would mislead whoever opens it.
+QString CheckTargetExtension(const TSaveArguments& parsed) {
+  const QString suffix = QFileInfo(parsed.target).suffix().toLower();
+  if (parsed.raw) {
+    if (suffix != QLatin1String("tif") && suffix != QLatin1String("tiff"))
+      return QStringLiteral("--raw schreibt eine TIFF-Datei: das Ziel muss auf .tif oder .tiff enden.");
+  } else if (!parsed.tiff && suffix != QLatin1String("pdf")) {
+    return QStringLiteral("Das Ziel muss auf .pdf enden (mit --tiff wird daraus eine .tif-Datei).");
+  }
+  return {};
+}
+
+// Returns the exit status when the call ends here (help or a wrong call).
+std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parsed) {
+  TCommandLine commandLine(
+      QStringLiteral("save"),
+      QStringLiteral("[--mode MODUS] [--dpi N] [--output-size auto|a4] [--tiff] [--raw] [--overwrite] [--ocr SPRACHEN] "
+                     "-o ZIEL BILD..."),
+      QStringLiteral("Speichert Bilddateien als ein Dokument, wie ein Scan-Auftrag es tut."));
+  commandLine.AddOption(
+      {QStringLiteral("o"), QStringLiteral("Das Dokument, das geschrieben wird."), QStringLiteral("ZIEL")});
+  commandLine.AddOption({QStringLiteral("mode"),
+                         QStringLiteral("Farbmodus wie ein Scanner ihn liefert: bw (Schwarzweiß), grey (Grau,\n"
+                                        "gray) oder colour (Farbe, color); ohne --mode wie die Datei."),
+                         QStringLiteral("MODUS")});
+  commandLine.AddOption(
+      {QStringLiteral("dpi"), QStringLiteral("Auflösung der Seiten statt der aus der Datei."), QStringLiteral("N")});
+  commandLine.AddOption({QStringLiteral("output-size"), QStringLiteral("Seitengröße: auto (aus dem Bild) oder a4."),
+                         QStringLiteral("GRÖSSE")});
+  commandLine.AddOption({QStringLiteral("tiff"), QStringLiteral("Als TIFF statt PDF (das Ziel endet dann auf .tif).")});
+  commandLine.AddOption({QStringLiteral("raw"), QStringLiteral("Als unkomprimierte Sicherungskopie (TIFF).")});
+  commandLine.AddOption({QStringLiteral("overwrite"), QStringLiteral("Ersetzt ein vorhandenes ZIEL.")});
+  commandLine.AddOption({QStringLiteral("ocr"),
+                         QStringLiteral("Erkennt den Text (Sprachen wie deu+eng) und schreibt ein durchsuchbares PDF."),
+                         QStringLiteral("SPRACHEN")});
+  if (const std::optional<int> ended = commandLine.Parse(args)) return ended;
+
+  parsed.tiff = commandLine.IsSet(QStringLiteral("tiff"));
+  parsed.raw = commandLine.IsSet(QStringLiteral("raw"));
+  parsed.overwrite = commandLine.IsSet(QStringLiteral("overwrite"));
+  parsed.target = commandLine.Value(QStringLiteral("o"));
+  parsed.images = commandLine.Positional();
+  if (commandLine.IsSet(QStringLiteral("mode"))) {
+    const QString value = commandLine.Value(QStringLiteral("mode"));
+    parsed.mode = ParseMode(value);
+    if (!parsed.mode)
+      return commandLine.UsageError(
+          QStringLiteral("Unbekannter Farbmodus \"%1\" (bw, grey, colour; Schwarzweiß, Grau, Farbe).").arg(value));
+  }
+  if (commandLine.IsSet(QStringLiteral("dpi"))) {
+    const QString value = commandLine.Value(QStringLiteral("dpi"));
+    bool ok = false;
+    const int dpi = value.toInt(&ok);
+    if (!ok || dpi < 1 || dpi > kMaxDpi)
+      return commandLine.UsageError(QStringLiteral("Ungültige Auflösung \"%1\".").arg(value));
+    parsed.dpi = dpi;
+  }
+  if (commandLine.IsSet(QStringLiteral("output-size"))) {
+    const QString value = commandLine.Value(QStringLiteral("output-size"));
+    if (value == QLatin1String("auto")) {
+      parsed.outputSize = osAuto;
+    } else if (value == QLatin1String("a4")) {
+      parsed.outputSize = osA4;
     } else {
-      parsed.images << option;
+      return commandLine.UsageError(QStringLiteral("Unbekannte Ausgabegröße \"%1\" (auto, a4).").arg(value));
     }
   }
-  if (parsed.target.isEmpty()) return "das Ziel fehlt (-o ZIEL)";
-  if (parsed.images.isEmpty()) return "keine Bilddatei angegeben";
+  if (commandLine.IsSet(QStringLiteral("ocr"))) {
+    const QString value = commandLine.Value(QStringLiteral("ocr"));
+    if (const QString problem = CheckOcrLanguages(value); !problem.isEmpty()) return commandLine.UsageError(problem);
+    parsed.ocrLanguages = value;
+  }
+  if (parsed.target.isEmpty()) return commandLine.UsageError(QStringLiteral("Das Ziel fehlt (-o ZIEL)."));
+  if (parsed.images.isEmpty()) return commandLine.UsageError(QStringLiteral("Keine Bilddatei angegeben."));
   if (!parsed.ocrLanguages.isEmpty() && (parsed.tiff || parsed.raw))
-    return "--ocr gilt nur für PDF-Dokumente";
-  return {};
+    return commandLine.UsageError(QStringLiteral("--ocr gilt nur für PDF-Dokumente."));
+  if (const QString problem = CheckTargetExtension(parsed); !problem.isEmpty()) return commandLine.UsageError(problem);
+  return std::nullopt;
 }
 
 }  // namespace
 
 int RunSaveCommand(const QStringList& args) {
   QTextStream out(stdout);
-  QTextStream err(stderr);
   TSaveArguments parsed;
-  if (const QString problem = ParseArguments(args, parsed); !problem.isEmpty()) {
-    err << "Fehler: " << problem << Qt::endl;
-    return kUsageError;
-  }
+  if (const std::optional<int> ended = ParseArguments(args, parsed)) return *ended;
   // Like the window, an existing document is never replaced unasked.
-  const QString written = parsed.tiff && !parsed.raw ? ReplaceFileExt(parsed.target, QStringLiteral(".tif")) : parsed.target;
+  const QString written =
+      parsed.tiff && !parsed.raw ? ReplaceFileExt(parsed.target, QStringLiteral(".tif")) : parsed.target;
   if (!parsed.overwrite && QFileInfo::exists(written)) {
-    err << "Fehler: " << written << " existiert bereits (--overwrite ersetzt die Datei)" << Qt::endl;
+    PrintError(QStringLiteral("\"%1\" existiert bereits (--overwrite ersetzt die Datei).").arg(written));
     return kFailed;
   }
 
@@ -122,12 +154,14 @@ int RunSaveCommand(const QStringList& args) {
       });
     } catch (const std::exception& error) {
       unread << QString::fromStdString(error.what());
-      err << "Fehler: " << unread.last() << Qt::endl;
+      PrintError(unread.last());
     }
   }
   const auto reportShort = [&] {
-    err << "Fehler: " << unread.size() << " von " << parsed.images.size() << " Bilddateien nicht gelesen, "
-        << pages.PageCount() << " Seiten gelesen" << Qt::endl;
+    PrintError(QStringLiteral("%1 von %2 Bilddateien nicht gelesen, %3 Seiten gelesen.")
+                   .arg(unread.size())
+                   .arg(parsed.images.size())
+                   .arg(pages.PageCount()));
     return kFailed;
   };
   if (pages.PageCount() == 0) return reportShort();
@@ -136,7 +170,7 @@ int RunSaveCommand(const QStringList& args) {
       WriteBackupTiff(pages, parsed.target,
                       parsed.overwrite ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused);
     } catch (const std::exception& error) {
-      err << "Fehler: " << QString::fromStdString(error.what()) << Qt::endl;
+      PrintError(QString::fromStdString(error.what()));
       return kFailed;
     }
     out << parsed.target << Qt::endl;
@@ -152,11 +186,11 @@ int RunSaveCommand(const QStringList& args) {
     for (const int index : pages.AllIndices()) recognition->Add(pages.StoredPage(index));
     // Statuses go to stderr: stdout carries only the written path.
     options.PageText =
-        AwaitDocumentText(*recognition, pages, pages.AllIndices(), [&err](const QString& text) { err << text << Qt::endl; });
+        AwaitDocumentText(*recognition, pages, pages.AllIndices(), [](const QString& text) { PrintError(text); });
   }
   const TSaveResult result = SaveAllPages(pages, parsed.target, options);
   if (!result.Ok()) {
-    err << "Fehler: " << result.Error << Qt::endl;
+    PrintError(result.Error);
     return kFailed;
   }
   out << result.Path << Qt::endl;

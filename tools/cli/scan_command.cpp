@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/client_routines.h"
+#include "command_line.h"
 #include "commands.h"
 #include "profiles/data_folder_lock.h"
 #include "profiles/profile_store.h"
@@ -26,7 +27,6 @@ constexpr int kUnreadableProfiles = 2;
 constexpr int kCancelled = 3;
 constexpr int kProfilesInUse = 4;
 constexpr int kIncompleteStack = 5;
-constexpr int kUsageError = 64;
 // Long enough for a window that is just closing, short enough for a script.
 constexpr int kLockWaitMs = 3000;
 
@@ -38,30 +38,33 @@ struct TScanArguments {
   bool cancel = false;
 };
 
-std::optional<TScanArguments> ParseArguments(const QStringList& args) {
-  TScanArguments parsed;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& option = args[i];
-    if (option == QLatin1String("--cancel")) {
-      parsed.cancel = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return std::nullopt;
-    const QString& value = args[++i];
-    if (option == QLatin1String("--profile")) {
-      parsed.profile = value;
-    } else if (option == QLatin1String("--source")) {
-      parsed.source = value;
-    } else if (option == QLatin1String("--name")) {
-      parsed.name = value;
-    } else if (option == QLatin1String("--knr")) {
-      parsed.customerNumber = value;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (parsed.profile.isEmpty()) return std::nullopt;
-  return parsed;
+// Returns the exit status when the call ends here (help or a wrong call).
+std::optional<int> ParseArguments(const QStringList& args, TScanArguments& parsed) {
+  TCommandLine commandLine(QStringLiteral("scan"),
+                           QStringLiteral("--profile TITEL [--source QUELLE] [--name NAME] [--knr NUMMER] [--cancel]"),
+                           QStringLiteral("Scannt mit dem Profil TITEL und speichert das Dokument in dessen Ordner."));
+  commandLine.AddOption({QStringLiteral("profile"), QStringLiteral("Der Titel des Profils."), QStringLiteral("TITEL")});
+  commandLine.AddOption(
+      {QStringLiteral("source"),
+       QStringLiteral("Der Scanner: sein SANE-Gerätename (z. B. test:0, wie \"scanners\" ihn zeigt),\n"
+                      "\"Hersteller Modell\", oder folder:ORDNER für die Bilddateien eines Ordners\n"
+                      "in Namensreihenfolge; ohne --source der zuletzt im Fenster gewählte Scanner."),
+       QStringLiteral("QUELLE")});
+  commandLine.AddOption(
+      {QStringLiteral("name"), QStringLiteral("Der Dateiname statt des Vorschlags."), QStringLiteral("NAME")});
+  commandLine.AddOption({QStringLiteral("knr"), QStringLiteral("Die Kundennummer."), QStringLiteral("NUMMER")});
+  commandLine.AddOption({QStringLiteral("cancel"), QStringLiteral("Bricht im Dateinamen-Dialog ab.")});
+  if (const std::optional<int> ended = commandLine.Parse(args)) return ended;
+  if (!commandLine.Positional().isEmpty())
+    return commandLine.UsageError(
+        QStringLiteral("Unerwartetes Argument \"%1\".").arg(commandLine.Positional().front()));
+  parsed.profile = commandLine.Value(QStringLiteral("profile"));
+  if (parsed.profile.isEmpty()) return commandLine.UsageError(QStringLiteral("Es fehlt das Profil (--profile TITEL)."));
+  parsed.source = commandLine.Value(QStringLiteral("source"));
+  if (commandLine.IsSet(QStringLiteral("name"))) parsed.name = commandLine.Value(QStringLiteral("name"));
+  parsed.customerNumber = commandLine.Value(QStringLiteral("knr"));
+  parsed.cancel = commandLine.IsSet(QStringLiteral("cancel"));
+  return std::nullopt;
 }
 
 // Statuses on stdout, messages on stderr; the dialog is answered once from the
@@ -71,9 +74,7 @@ class TCommandLineUi : public TScanJobUi {
   explicit TCommandLineUi(const TScanArguments& args) : args_(args) {}
 
   void ShowStatus(const QString& text) override { out_ << text << Qt::endl; }
-  void ShowMessage(const QString& text) override {
-    for (const QString& line : text.split(QLatin1Char('\n'))) err_ << "Meldung: " << line << Qt::endl;
-  }
+  void ShowMessage(const QString& text) override { PrintError(text); }
   void ProcessMessages() override {}
   void SetBusyCursor(bool) override {}
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override {
@@ -88,7 +89,6 @@ class TCommandLineUi : public TScanJobUi {
  private:
   const TScanArguments& args_;
   QTextStream out_{stdout};
-  QTextStream err_{stderr};
   int dialogs_ = 0;
 };
 
@@ -96,10 +96,12 @@ std::unique_ptr<TAcquisitionSource> OpenSource(const QString& source) {
   const QString folderPrefix = QStringLiteral("folder:");
   if (source.startsWith(folderPrefix)) return std::make_unique<TImageFolderSource>(source.mid(folderPrefix.size()));
   // Without a source the remembered scanner, as the window would choose it.
-  const QString name = source.isEmpty() ? ReadRegString(QStringLiteral("Scanner"), QStringLiteral("LastScanner")) : source;
+  const QString name =
+      source.isEmpty() ? ReadRegString(QStringLiteral("Scanner"), QStringLiteral("LastScanner")) : source;
   if (name.isEmpty() || name == TScannerList::kPlaceholder) {
     const QStringList scanners = ListScannerDescriptions();
-    if (scanners.isEmpty()) throw TAcquisitionError(TAcquisitionErrorKind::DeviceError, QStringLiteral("Kein Scanner gefunden."));
+    if (scanners.isEmpty())
+      throw TAcquisitionError(TAcquisitionErrorKind::DeviceError, QStringLiteral("Kein Scanner gefunden."));
     return OpenScanner(scanners.first());
   }
   return OpenScanner(name);
@@ -115,41 +117,38 @@ bool LocateTitle(TMemData& table, const QString& title) {
 QString ExistingTitles(TMemData& table) {
   QStringList titles;
   for (table.First(); !table.Eof(); table.Next()) titles << u'"' + table.Value(pfVantelTitel).toString() + u'"';
-  return titles.isEmpty() ? QStringLiteral("Es gibt keine Profile.") : QStringLiteral("Vorhandene Profile: ") + titles.join(QStringLiteral(", "));
+  return titles.isEmpty() ? QStringLiteral("Es gibt keine Profile.")
+                          : QStringLiteral("Vorhandene Profile: ") + titles.join(QStringLiteral(", "));
 }
 
 }  // namespace
 
 int RunScanCommand(const QStringList& args) {
-  QTextStream err(stderr);
-  const std::optional<TScanArguments> parsed = ParseArguments(args);
-  if (!parsed) {
-    err << "Aufruf: quorvane-cli scan --profile TITEL [--source folder:ORDNER|GER\u00c4T] [--name NAME] [--knr NUMMER] [--cancel]\n";
-    return kUsageError;
-  }
+  TScanArguments arguments;
+  if (const std::optional<int> ended = ParseArguments(args, arguments)) return *ended;
   // The job advances the counter: no other program may write the file meanwhile.
   TDataFolderLock lock;
   if (!lock.TryLock(kLockWaitMs)) {
-    err << "quorvane-cli: " << lock.FailureText() << Qt::endl;
+    PrintError(lock.FailureText());
     return kProfilesInUse;
   }
   TProfileStore dm;
-  dm.OnSaveError = [&err](const QString& text) { err << text << Qt::endl; };
+  dm.OnSaveError = [](const QString& text) { PrintError(text); };
   try {
     dm.LoadProfiles();
   } catch (const TProfileFileError& error) {
-    err << "Die Profile konnten nicht geladen werden: " << error.what() << Qt::endl;
+    PrintError(QStringLiteral("Die Profile konnten nicht geladen werden: ") + QString::fromUtf8(error.what()));
     return kUnreadableProfiles;
   }
 
   int status = kFailed;
-  if (!LocateTitle(dm.MemData, parsed->profile)) {
-    err << "Kein Profil mit dem Titel \"" << parsed->profile << "\"." << Qt::endl;
-    err << ExistingTitles(dm.MemData) << Qt::endl;
+  if (!LocateTitle(dm.MemData, arguments.profile)) {
+    PrintError(QStringLiteral("Kein Profil mit dem Titel \"%1\".\n").arg(arguments.profile) +
+               ExistingTitles(dm.MemData));
   } else {
-    TCommandLineUi ui(*parsed);
+    TCommandLineUi ui(arguments);
     try {
-      std::unique_ptr<TAcquisitionSource> source = OpenSource(parsed->source);
+      std::unique_ptr<TAcquisitionSource> source = OpenSource(arguments.source);
       TPageList pages;
       TScanJob job(dm, pages, ui, ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
@@ -159,8 +158,9 @@ int RunScanCommand(const QStringList& args) {
         case TJobOutcome::Failed: status = kFailed; break;
       }
       if (job.AcquisitionInterrupted()) {
-        // A script must not take a document that lacks part of the stack for complete.
-        err << "Der Stapel ist nicht vollst\u00e4ndig: " << job.ScannedPages() << " Seiten gelesen." << Qt::endl;
+        // A script must not take a document that lacks part of the stack for
+        // complete.
+        PrintError(QStringLiteral("Der Stapel ist nicht vollst\u00e4ndig: %1 Seiten gelesen.").arg(job.ScannedPages()));
         if (status == kSaved) status = kIncompleteStack;
       }
     } catch (const TAcquisitionError& error) {
@@ -173,7 +173,7 @@ int RunScanCommand(const QStringList& args) {
   try {
     dm.SaveProfiles();
   } catch (const TProfileFileError& error) {
-    err << "Die Profile konnten nicht gespeichert werden: " << error.what() << Qt::endl;
+    PrintError(QStringLiteral("Die Profile konnten nicht gespeichert werden: ") + QString::fromUtf8(error.what()));
     return kFailed;
   }
   return status;

@@ -2,24 +2,27 @@
 // the name "scan --source" takes first.
 #include <QTextStream>
 
+#include "command_line.h"
 #include "commands.h"
 #include "scan/acquisition/scanner_sources.h"
 
 namespace quorvane::cli {
 
 int RunScannersCommand(const QStringList& args) {
+  TCommandLine commandLine(QStringLiteral("scanners"), {},
+                           QStringLiteral("Zeigt je Scanner zuerst den Namen für --source, dann "
+                                          "Hersteller und Modell."));
+  if (const std::optional<int> ended = commandLine.Parse(args)) return *ended;
+  if (!commandLine.Positional().isEmpty())
+    return commandLine.UsageError(
+        QStringLiteral("Unerwartetes Argument \"%1\".").arg(commandLine.Positional().front()));
   QTextStream out(stdout);
-  QTextStream err(stderr);
-  if (!args.isEmpty()) {
-    err << "quorvane-cli: unbekannte Option \"" << args.front() << "\"\nAufruf: quorvane-cli scanners\n";
-    return 64;
-  }
   try {
     // The device name, a tab, then vendor and model.
     for (const QString& description : ListScannerDescriptions())
       out << DeviceNameOf(description) << '\t' << DisplayNameOf(description) << '\n';
   } catch (const TAcquisitionError& error) {
-    err << error.Message() << '\n';
+    PrintError(error.Message());
     return 1;
   }
   return 0;

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "app/qt_translations.h"
+#include "shell/qt_translations.h"
 
 namespace quorvane {
 namespace {
