@@ -59,7 +59,7 @@ TEST_F(CliRecoverTest, AKilledScanOffersExactlyItsStoredPagesOnce) {
   ASSERT_EQ(static_cast<int>(pages.size()), stored);
   for (int i = 0; i < stored; ++i) EXPECT_EQ(static_cast<int>(pages[static_cast<std::size_t>(i)].width), 900 + i);
 
-  EXPECT_TRUE(Run({"recover", "--list"}).out.isEmpty());
+  EXPECT_EQ(Run({"recover", "--list"}).out, QStringLiteral("Keine ungespeicherten Seiten.\n"));
   EXPECT_TRUE(QDir(home_.filePath("jobs")).isEmpty());
   EXPECT_EQ(Run({"recover", "-o", home_.filePath("out/Nochmal.pdf")}).exitCode, 1);
 }
