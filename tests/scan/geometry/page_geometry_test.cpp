@@ -1,0 +1,167 @@
+// Pages turned by quarter turns and straightened, checked against Qt's own
+// transforms and Leptonica's skew finder.
+#include <gtest/gtest.h>
+
+#include <leptonica/allheaders.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+
+#include "business_pages.h"
+#include "scan/geometry/page_rotation.h"
+#include "scan/geometry/page_skew.h"
+#include "writers/common/luminance.h"
+
+namespace quorvane {
+namespace {
+
+QImage ToGreyImage(const TPageView& page) {
+  QImage image(page.width, page.height, QImage::Format_Grayscale8);
+  for (int y = 0; y < page.height; ++y) {
+    const std::uint8_t* row = page.Row(y);
+    uchar* out = image.scanLine(y);
+    for (int x = 0; x < page.width; ++x) {
+      out[x] = page.format == pf1Bit ? ((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0)
+                                     : static_cast<uchar>(Luminance(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+    }
+  }
+  return image;
+}
+
+// Back to the scanner's forms: black and white by a middle threshold, grey as three equal samples.
+TPageBitmap FromGreyImage(const QImage& image, TPagePixelFormat format) {
+  TPageBitmap page(image.width(), image.height(), format);
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* in = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x) {
+      if (format == pf1Bit) {
+        page.SetWhite(x, y, in[x] >= 128);
+      } else {
+        std::uint8_t* pixel = page.Row(y) + 3 * x;
+        pixel[0] = pixel[1] = pixel[2] = in[x];
+      }
+    }
+  }
+  return page;
+}
+
+// The sheet as a feeder would give it turned clockwise by `degrees`: drawn by Qt, not by us.
+TPageBitmap SkewedWithQt(const TPageBitmap& page, double degrees) {
+  const QImage original = ToGreyImage(page.View());
+  QImage skewed(original.size(), QImage::Format_Grayscale8);
+  skewed.fill(255);
+  QPainter painter(&skewed);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.translate(original.width() / 2.0, original.height() / 2.0);
+  painter.rotate(degrees);
+  painter.translate(-original.width() / 2.0, -original.height() / 2.0);
+  painter.drawImage(0, 0, original);
+  painter.end();
+  return FromGreyImage(skewed, page.PixelFormat());
+}
+
+// Leptonica's measure of how far the page's lines still lean, in degrees.
+double LeptonicaSkew(const TPageView& page) {
+  const QImage grey = ToGreyImage(page);
+  PIX* pix = pixCreate(grey.width(), grey.height(), 1);
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar* in = grey.constScanLine(y);
+    l_uint32* line = pixGetData(pix) + y * pixGetWpl(pix);
+    for (int x = 0; x < grey.width(); ++x) {
+      if (in[x] < 128) SET_DATA_BIT(line, x);
+    }
+  }
+  l_float32 angle = 0;
+  l_float32 confidence = 0;
+  const bool failed = pixFindSkew(pix, &angle, &confidence) != 0;
+  pixDestroy(&pix);
+  EXPECT_FALSE(failed);
+  return angle;
+}
+
+struct TSkewCase {
+  TPagePixelFormat format;
+  double degrees;
+};
+
+class PageSkewTest : public ::testing::TestWithParam<TSkewCase> {};
+
+TEST_P(PageSkewTest, ASkewedSheetIsMeasuredAndComesOutStraight) {
+  const TSkewCase c = GetParam();
+  const TPageBitmap upright = test::DrawBusinessPage(test::TBusinessPage::Letter, c.format, 1).Bitmap;
+  const TPageBitmap skewed = SkewedWithQt(upright, c.degrees);
+
+  const std::optional<double> measured = SkewToCorrect(skewed.View());
+  ASSERT_TRUE(measured.has_value());
+  EXPECT_NEAR(*measured, c.degrees, 0.1);
+
+  const TPageBitmap straight = RotatedPage(skewed.View(), -*measured);
+  EXPECT_EQ(straight.Width(), skewed.Width());
+  EXPECT_EQ(straight.Height(), skewed.Height());
+  EXPECT_EQ(straight.PixelFormat(), c.format);
+  EXPECT_LE(std::abs(LeptonicaSkew(straight.View())), 0.1);
+  // The corners the turn uncovers are paper, not black.
+  EXPECT_EQ(ToGreyImage(straight.View()).pixelColor(0, 0).value(), 255);
+  EXPECT_EQ(ToGreyImage(straight.View()).pixelColor(straight.Width() - 1, straight.Height() - 1).value(), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PageSkewTest,
+                         ::testing::Values(TSkewCase{pf1Bit, 0.5}, TSkewCase{pf1Bit, -2}, TSkewCase{pf1Bit, 4},
+                                           TSkewCase{pf24RGB, -0.5}, TSkewCase{pf24RGB, 2}, TSkewCase{pf24RGB, -4}));
+
+// Only a page with lines of text is straightened: not one that is already
+// straight, not a blank back, not a photo.
+TEST(PageSkew, PagesWithoutLeaningTextAreLeftAsTheyAre) {
+  const TPageBitmap straight = test::DrawBusinessPage(test::TBusinessPage::Invoice, pf1Bit).Bitmap;
+  EXPECT_EQ(SkewToCorrect(straight.View()), std::nullopt);
+
+  const TPageBitmap blank(2480, 3508, pf24RGB);
+  EXPECT_EQ(SkewToCorrect(blank.View()), std::nullopt);
+
+  // A photo: soft shapes and grain, dark and light all over.
+  TPageBitmap photo(1200, 900, pf24RGB);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> grain(-40, 40);
+  for (int y = 0; y < photo.Height(); ++y) {
+    for (int x = 0; x < photo.Width(); ++x) {
+      const double shade = 128 + 100 * std::sin(x / 97.0) * std::cos(y / 61.0);
+      const int value = std::clamp(static_cast<int>(shade) + grain(random), 0, 255);
+      std::uint8_t* pixel = photo.Row(y) + 3 * x;
+      pixel[0] = pixel[1] = pixel[2] = static_cast<std::uint8_t>(value);
+    }
+  }
+  EXPECT_EQ(SkewToCorrect(photo.View()), std::nullopt);
+}
+
+// Quarter turns move every pixel exactly where Qt's own turn puts it.
+TEST(PageTurn, QuarterTurnsMatchQtsTransform) {
+  for (const TPagePixelFormat format : {pf1Bit, pf24RGB}) {
+    TPageBitmap page(37, 21, format);
+    std::mt19937 random(3);
+    for (int y = 0; y < page.Height(); ++y) {
+      for (int x = 0; x < page.Width(); ++x) {
+        if (format == pf1Bit) {
+          page.SetWhite(x, y, random() % 2 == 0);
+        } else {
+          std::uint8_t* pixel = page.Row(y) + 3 * x;
+          pixel[0] = pixel[1] = pixel[2] = static_cast<std::uint8_t>(random());
+        }
+      }
+    }
+    const QImage original = ToGreyImage(page.View());
+    for (int turns = 0; turns < 4; ++turns) {
+      const QImage expected = original.transformed(QTransform().rotate(90.0 * turns));
+      const QImage turned = ToGreyImage(TurnedPage(page.View(), turns).View());
+      EXPECT_EQ(turned, expected) << "format " << format << ", turns " << turns;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
