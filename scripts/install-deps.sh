@@ -12,7 +12,7 @@ packages=(
   libjpeg62-turbo-dev libzstd-dev
   libtiff-dev libtiff-tools qpdf poppler-utils libzint-dev zint libzbar-dev
   img2pdf
-  libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr fonts-dejavu-core
+  libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr fonts-dejavu-core
   qt6-image-formats-plugins
   xvfb xauth openbox xdotool x11-utils
   qt6-translations-l10n

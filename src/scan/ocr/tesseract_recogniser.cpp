@@ -4,33 +4,17 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
-
 #include <omp.h>
 
 #include <cmath>
 #include <vector>
 
 #include "profiles/windows1252.h"
-#include "writers/common/luminance.h"
+#include "scan/ocr/grey_pixels.h"
 
 namespace quorvane {
 
 namespace {
-
-// Tesseract reads 8-bit grey; 1-bit pages store 1 for white.
-std::vector<unsigned char> GreyPixels(const TPageView& page) {
-  std::vector<unsigned char> grey(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
-  unsigned char* out = grey.data();
-  for (int y = 0; y < page.height; ++y) {
-    const std::uint8_t* row = page.Row(y);
-    if (page.format == pf1Bit) {
-      for (int x = 0; x < page.width; ++x) *out++ = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-    } else {
-      for (int x = 0; x < page.width; ++x, row += 3) *out++ = static_cast<unsigned char>(Luminance(row[2], row[1], row[0]));
-    }
-  }
-  return grey;
-}
 
 bool Cancel(void* cancelled, int) { return (*static_cast<const TRecognitionCancelled*>(cancelled))(); }
 

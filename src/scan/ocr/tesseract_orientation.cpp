@@ -1,0 +1,59 @@
+#include "scan/ocr/tesseract_orientation.h"
+
+#include <tesseract/baseapi.h>
+
+#include <vector>
+
+#include "profiles/profile_ocr_option.h"
+#include "scan/ocr/grey_pixels.h"
+
+namespace quorvane {
+
+namespace {
+
+// Tesseract's own confidence; below it a page is left as it lies. Pages with
+// a few lines of text reach far more; pictures and noise stay below.
+constexpr float kMinConfidence = 10.0f;
+constexpr int kDefaultDpi = 300;
+
+}  // namespace
+
+TTesseractOrientation::TTesseractOrientation() = default;
+
+TTesseractOrientation::~TTesseractOrientation() = default;
+
+bool TTesseractOrientation::Load() {
+  if (api_) return true;
+  if (!loadError_.isEmpty()) return false;
+  loadError_ = CheckOcrLanguages(QStringLiteral("osd"));
+  if (!loadError_.isEmpty()) return false;
+  auto api = std::make_unique<tesseract::TessBaseAPI>();
+  if (api->Init(OcrLanguageDataFolder().toLocal8Bit().constData(), "osd", tesseract::OEM_DEFAULT) != 0) {
+    loadError_ = QStringLiteral(
+        "Die Lage der Seiten l\u00e4sst sich nicht erkennen: die Daten \"osd\" lassen sich "
+        "nicht laden.");
+    return false;
+  }
+  api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+  api_ = std::move(api);
+  return true;
+}
+
+std::optional<int> TTesseractOrientation::UprightTurns(const TPageView& page, int dpi) {
+  if (!Load() || page.width < 1 || page.height < 1) return std::nullopt;
+  const std::vector<unsigned char> grey = GreyPixels(page);
+  api_->SetImage(grey.data(), page.width, page.height, 1, page.width);
+  api_->SetSourceResolution(dpi > 0 ? dpi : kDefaultDpi);
+  int degrees = 0;
+  float confidence = 0;
+  const char* script = nullptr;
+  float scriptConfidence = 0;
+  const bool found = api_->DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
+  api_->Clear();
+  if (!found || confidence < kMinConfidence) return std::nullopt;
+  // Tesseract names how far the page is turned clockwise; turning on to a
+  // whole turn makes it upright.
+  return (4 - (degrees / 90) % 4) % 4;
+}
+
+}  // namespace quorvane
