@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "cli_process.h"
@@ -79,6 +80,18 @@ TEST_F(CliUsageTest, VersionIsTheProgramsOwn) {
   EXPECT_EQ(result.out, QStringLiteral("quorvane-cli %1\n").arg(QString::fromUtf8(kProgramVersion)));
   EXPECT_TRUE(QString::fromUtf8(kProgramTitle).startsWith(QStringLiteral("Quorvane 3.")));
   EXPECT_TRUE(QString::fromUtf8(kProgramVersion).startsWith(QString::fromUtf8(kProgramTitle).mid(9) + u'.'));
+}
+
+// Text recognition and its many libraries are opened only when a job asks for
+// them, so every call starts fast.
+TEST_F(CliUsageTest, TheToolStartsWithoutTheRecognitionLibraries) {
+  QProcess ldd;
+  ldd.start(QStringLiteral("ldd"), {QStringLiteral(QUORVANE_CLI)});
+  ASSERT_TRUE(ldd.waitForFinished());
+  const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+  EXPECT_TRUE(libraries.contains(QStringLiteral("libQt6Core"))) << libraries.toStdString();
+  EXPECT_FALSE(libraries.contains(QStringLiteral("libtesseract"))) << libraries.toStdString();
+  EXPECT_FALSE(libraries.contains(QStringLiteral("liblept"))) << libraries.toStdString();
 }
 
 TEST_F(CliUsageTest, RecoverSaysWhenThereIsNothingToRecover) {

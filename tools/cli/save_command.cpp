@@ -14,7 +14,8 @@
 #include "scan/document_saver.h"
 #include "scan/image_file_reader.h"
 #include "scan/ocr/document_text.h"
-#include "scan/ocr/tesseract_recogniser.h"
+#include "profiles/profile_ocr_option.h"
+#include "scan/ocr/ocr_engine.h"
 #include "scan/page_list.h"
 
 namespace quorvane::cli {
@@ -182,7 +183,7 @@ int RunSaveCommand(const QStringList& args) {
   std::unique_ptr<TTextRecognitionWorker> recognition;
   if (!parsed.ocrLanguages.isEmpty()) {
     recognition = std::make_unique<TTextRecognitionWorker>(
-        [languages = parsed.ocrLanguages] { return std::make_unique<TTesseractRecogniser>(languages); });
+        [languages = parsed.ocrLanguages] { return MakeTextRecogniser(languages); });
     for (const int index : pages.AllIndices()) recognition->Add(pages.StoredPage(index));
     // Statuses go to stderr: stdout carries only the written path.
     options.PageText =

@@ -14,7 +14,7 @@
 #include "scan/blank/blank_page.h"
 #include "scan/blank/blank_pages.h"
 #include "scan/job/file_name_pattern.h"
-#include "scan/ocr/tesseract_recogniser.h"
+#include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/text_recognition_worker.h"
 #include "scan/page_list.h"
 #include "scan/store/job_folders.h"
@@ -44,7 +44,7 @@ TScanJob::TScanJob(TProfileStore& dm, TPageList& pages, TScanJobUi& ui, TBackupS
       source_(std::move(source)),
       clock_([] { return QDateTime::currentDateTime(); }),
       readCodes_(ReadPageCodes),
-      makeRecogniser_([](const QString& languages) { return std::make_unique<TTesseractRecogniser>(languages); }) {}
+      makeRecogniser_(MakeTextRecogniser) {}
 
 TScanJob::~TScanJob() = default;
 

@@ -8,7 +8,7 @@
 #include "scan/blank/blank_page.h"
 #include "scan/job/scan_job.h"
 #include "scan/ocr/document_text.h"
-#include "scan/ocr/tesseract_recogniser.h"
+#include "scan/ocr/text_recogniser.h"
 #include "scan/ocr/text_recognition_worker.h"
 #include "scan/page_list.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "writers/common/page_bitmap.h"
+#include "scan/ocr/orientation_detector.h"
 
 namespace tesseract {
 class TessBaseAPI;
@@ -14,17 +14,14 @@ class TessBaseAPI;
 namespace quorvane {
 
 // Which way up a page lies, found with Tesseract's orientation detection (the
-// "osd" data). One detector is used by one thread at a time.
-class TTesseractOrientation {
+// "osd" data), loaded at the first page.
+class TTesseractOrientation final : public TOrientationDetector {
  public:
   TTesseractOrientation();
-  ~TTesseractOrientation();
+  ~TTesseractOrientation() override;
 
-  // The clockwise quarter turns (0-3) that make the page upright; nothing when
-  // the page holds too little text to tell with confidence (a photo, a blank
-  // back) or the detection data cannot be loaded (LoadError says why).
-  std::optional<int> UprightTurns(const TPageView& page, int dpi);
-  QString LoadError() const { return loadError_; }
+  std::optional<int> UprightTurns(const TPageView& page, int dpi) override;
+  QString LoadError() const override { return loadError_; }
 
  private:
   bool Load();

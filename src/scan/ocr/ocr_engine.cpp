@@ -1,0 +1,72 @@
+#include "scan/ocr/ocr_engine.h"
+
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <mutex>
+
+namespace quorvane {
+
+namespace {
+
+// The installed module first; a build tree runs its own. QUORVANE_OCR_MODULE
+// names another one (tests, a packager's layout).
+QString ModulePath() {
+  if (const QString named = qEnvironmentVariable("QUORVANE_OCR_MODULE"); !named.isEmpty()) return named;
+  const QString installed = QStringLiteral(QUORVANE_OCR_MODULE_INSTALLED);
+  if (QFileInfo(installed).isFile()) return installed;
+  return QStringLiteral(QUORVANE_OCR_MODULE_BUILT);
+}
+
+class TMissingRecogniser final : public TTextRecogniser {
+ public:
+  explicit TMissingRecogniser(QString error) : error_(std::move(error)) {}
+  TRecognition Recognise(const TPageView&, int, const TRecognitionCancelled&) override { return {{}, error_}; }
+
+ private:
+  QString error_;
+};
+
+class TMissingOrientationDetector final : public TOrientationDetector {
+ public:
+  explicit TMissingOrientationDetector(QString error) : error_(std::move(error)) {}
+  std::optional<int> UprightTurns(const TPageView&, int) override { return std::nullopt; }
+  QString LoadError() const override { return error_; }
+
+ private:
+  QString error_;
+};
+
+}  // namespace
+
+const TOcrEngine* LoadOcrEngine(QString* error) {
+  static std::once_flag once;
+  static const TOcrEngine* engine = nullptr;
+  static QString loadError;
+  std::call_once(once, [] {
+    // Never unloaded: recognisers made by it may live until the program ends.
+    auto* library = new QLibrary(ModulePath());
+    const auto entry = reinterpret_cast<TOcrEngineEntry>(library->resolve(kOcrEngineEntryName));
+    if (entry) engine = entry();
+    if (!engine) {
+      loadError = QStringLiteral("Texterkennung nicht m\u00f6glich: das Modul \"%1\" l\u00e4sst sich nicht laden (%2).")
+                      .arg(library->fileName(), library->errorString());
+    }
+  });
+  if (!engine && error) *error = loadError;
+  return engine;
+}
+
+std::unique_ptr<TTextRecogniser> MakeTextRecogniser(const QString& languages) {
+  QString error;
+  if (const TOcrEngine* engine = LoadOcrEngine(&error)) return engine->MakeRecogniser(languages);
+  return std::make_unique<TMissingRecogniser>(error);
+}
+
+std::unique_ptr<TOrientationDetector> MakeOrientationDetector() {
+  QString error;
+  if (const TOcrEngine* engine = LoadOcrEngine(&error)) return engine->MakeOrientationDetector();
+  return std::make_unique<TMissingOrientationDetector>(error);
+}
+
+}  // namespace quorvane
