@@ -16,6 +16,7 @@
 #include "scan/ocr/document_text.h"
 #include "profiles/profile_ocr_option.h"
 #include "scan/ocr/ocr_engine.h"
+#include "scan/ocr/upright_page.h"
 #include "scan/page_list.h"
 
 namespace quorvane::cli {
@@ -30,6 +31,7 @@ struct TSaveArguments {
   std::optional<TColourMode> mode;
   std::optional<int> dpi;
   int outputSize = osAuto;
+  TUprightOptions upright;
   bool tiff = false;
   bool raw = false;
   bool overwrite = false;
@@ -65,8 +67,10 @@ QString CheckTargetExtension(const TSaveArguments& parsed) {
 std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parsed) {
   TCommandLine commandLine(
       QStringLiteral("save"),
-      QStringLiteral("[--mode MODUS] [--dpi N] [--output-size auto|a4] [--tiff] [--raw] [--overwrite] [--ocr SPRACHEN] "
-                     "-o ZIEL BILD..."),
+      QStringLiteral(
+          "[--mode MODUS] [--dpi N] [--output-size auto|a4] [--tiff] [--raw] [--overwrite] [--auto-rotate] [--deskew] "
+          "[--ocr SPRACHEN] "
+          "-o ZIEL BILD..."),
       QStringLiteral("Speichert Bilddateien als ein Dokument, wie ein Scan-Auftrag es tut."));
   commandLine.AddOption(
       {QStringLiteral("o"), QStringLiteral("Das Dokument, das geschrieben wird."), QStringLiteral("ZIEL")});
@@ -81,6 +85,9 @@ std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parse
   commandLine.AddOption({QStringLiteral("tiff"), QStringLiteral("Als TIFF statt PDF (das Ziel endet dann auf .tif).")});
   commandLine.AddOption({QStringLiteral("raw"), QStringLiteral("Als unkomprimierte Sicherungskopie (TIFF).")});
   commandLine.AddOption({QStringLiteral("overwrite"), QStringLiteral("Ersetzt ein vorhandenes ZIEL.")});
+  commandLine.AddOption(
+      {QStringLiteral("auto-rotate"), QStringLiteral("Dreht Seiten, die auf dem Kopf oder quer liegen, aufrecht.")});
+  commandLine.AddOption({QStringLiteral("deskew"), QStringLiteral("Richtet schief eingezogene Seiten gerade aus.")});
   commandLine.AddOption({QStringLiteral("ocr"),
                          QStringLiteral("Erkennt den Text (Sprachen wie deu+eng) und schreibt ein durchsuchbares PDF."),
                          QStringLiteral("SPRACHEN")});
@@ -89,6 +96,8 @@ std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parse
   parsed.tiff = commandLine.IsSet(QStringLiteral("tiff"));
   parsed.raw = commandLine.IsSet(QStringLiteral("raw"));
   parsed.overwrite = commandLine.IsSet(QStringLiteral("overwrite"));
+  parsed.upright.AutoRotate = commandLine.IsSet(QStringLiteral("auto-rotate"));
+  parsed.upright.Deskew = commandLine.IsSet(QStringLiteral("deskew"));
   parsed.target = commandLine.Value(QStringLiteral("o"));
   parsed.images = commandLine.Positional();
   if (commandLine.IsSet(QStringLiteral("mode"))) {
@@ -147,10 +156,16 @@ int RunSaveCommand(const QStringList& args) {
   // the document holds every page there is; the exit status says it is short.
   TPageList pages;
   QStringList unread;
+  const std::unique_ptr<TOrientationDetector> orientation =
+      parsed.upright.AutoRotate ? MakeOrientationDetector() : nullptr;
   for (const QString& image : parsed.images) {
     try {
       ReadImageFile(image, parsed.mode, [&](TPage&& page) {
         if (parsed.dpi) page.Params.DpiX = page.Params.DpiY = *parsed.dpi;
+        if (parsed.upright.Any()) {
+          const TUprightResult done = MakeUpright(page, parsed.upright, *orientation);
+          for (const QString& line : UprightLogLines(pages.PageCount() + 1, done)) PrintError(line);
+        }
         pages.AddPage(std::move(page));
       });
     } catch (const std::exception& error) {

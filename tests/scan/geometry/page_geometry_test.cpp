@@ -2,88 +2,26 @@
 // transforms and Leptonica's skew finder.
 #include <gtest/gtest.h>
 
-#include <leptonica/allheaders.h>
-
 #include <QImage>
-#include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
 
 #include "business_pages.h"
+#include "fed_sheets.h"
 #include "scan/geometry/page_rotation.h"
 #include "scan/geometry/page_skew.h"
-#include "writers/common/luminance.h"
 
 namespace quorvane {
 namespace {
 
-QImage ToGreyImage(const TPageView& page) {
-  QImage image(page.width, page.height, QImage::Format_Grayscale8);
-  for (int y = 0; y < page.height; ++y) {
-    const std::uint8_t* row = page.Row(y);
-    uchar* out = image.scanLine(y);
-    for (int x = 0; x < page.width; ++x) {
-      out[x] = page.format == pf1Bit ? ((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0)
-                                     : static_cast<uchar>(Luminance(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
-    }
-  }
-  return image;
-}
-
-// Back to the scanner's forms: black and white by a middle threshold, grey as three equal samples.
-TPageBitmap FromGreyImage(const QImage& image, TPagePixelFormat format) {
-  TPageBitmap page(image.width(), image.height(), format);
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* in = image.constScanLine(y);
-    for (int x = 0; x < image.width(); ++x) {
-      if (format == pf1Bit) {
-        page.SetWhite(x, y, in[x] >= 128);
-      } else {
-        std::uint8_t* pixel = page.Row(y) + 3 * x;
-        pixel[0] = pixel[1] = pixel[2] = in[x];
-      }
-    }
-  }
-  return page;
-}
-
-// The sheet as a feeder would give it turned clockwise by `degrees`: drawn by Qt, not by us.
-TPageBitmap SkewedWithQt(const TPageBitmap& page, double degrees) {
-  const QImage original = ToGreyImage(page.View());
-  QImage skewed(original.size(), QImage::Format_Grayscale8);
-  skewed.fill(255);
-  QPainter painter(&skewed);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.translate(original.width() / 2.0, original.height() / 2.0);
-  painter.rotate(degrees);
-  painter.translate(-original.width() / 2.0, -original.height() / 2.0);
-  painter.drawImage(0, 0, original);
-  painter.end();
-  return FromGreyImage(skewed, page.PixelFormat());
-}
-
-// Leptonica's measure of how far the page's lines still lean, in degrees.
-double LeptonicaSkew(const TPageView& page) {
-  const QImage grey = ToGreyImage(page);
-  PIX* pix = pixCreate(grey.width(), grey.height(), 1);
-  for (int y = 0; y < grey.height(); ++y) {
-    const uchar* in = grey.constScanLine(y);
-    l_uint32* line = pixGetData(pix) + y * pixGetWpl(pix);
-    for (int x = 0; x < grey.width(); ++x) {
-      if (in[x] < 128) SET_DATA_BIT(line, x);
-    }
-  }
-  l_float32 angle = 0;
-  l_float32 confidence = 0;
-  const bool failed = pixFindSkew(pix, &angle, &confidence) != 0;
-  pixDestroy(&pix);
-  EXPECT_FALSE(failed);
-  return angle;
-}
+using test::FedSheet;
+using test::LeptonicaSkew;
+using test::ToGreyImage;
 
 struct TSkewCase {
   TPagePixelFormat format;
@@ -95,7 +33,7 @@ class PageSkewTest : public ::testing::TestWithParam<TSkewCase> {};
 TEST_P(PageSkewTest, ASkewedSheetIsMeasuredAndComesOutStraight) {
   const TSkewCase c = GetParam();
   const TPageBitmap upright = test::DrawBusinessPage(test::TBusinessPage::Letter, c.format, 1).Bitmap;
-  const TPageBitmap skewed = SkewedWithQt(upright, c.degrees);
+  const TPageBitmap skewed = FedSheet(upright, 0, c.degrees);
 
   const std::optional<double> measured = SkewToCorrect(skewed.View());
   ASSERT_TRUE(measured.has_value());
@@ -105,7 +43,7 @@ TEST_P(PageSkewTest, ASkewedSheetIsMeasuredAndComesOutStraight) {
   EXPECT_EQ(straight.Width(), skewed.Width());
   EXPECT_EQ(straight.Height(), skewed.Height());
   EXPECT_EQ(straight.PixelFormat(), c.format);
-  EXPECT_LE(std::abs(LeptonicaSkew(straight.View())), 0.1);
+  EXPECT_LE(std::abs(LeptonicaSkew(ToGreyImage(straight.View()))), 0.1);
   // The corners the turn uncovers are paper, not black.
   EXPECT_EQ(ToGreyImage(straight.View()).pixelColor(0, 0).value(), 255);
   EXPECT_EQ(ToGreyImage(straight.View()).pixelColor(straight.Width() - 1, straight.Height() - 1).value(), 255);

@@ -1,0 +1,42 @@
+#include "scan/ocr/upright_page.h"
+
+#include <QStringList>
+
+#include <utility>
+
+#include "scan/geometry/page_rotation.h"
+#include "scan/geometry/page_skew.h"
+
+namespace quorvane {
+
+TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrientationDetector& detector) {
+  TUprightResult result;
+  if (options.AutoRotate) {
+    if (const std::optional<int> turns = detector.UprightTurns(page.Bitmap.View(), page.Params.DpiX);
+        turns && *turns != 0) {
+      page.Bitmap = TurnedPage(page.Bitmap.View(), *turns);
+      if (*turns % 2 == 1) std::swap(page.Params.DpiX, page.Params.DpiY);
+      result.QuarterTurns = *turns;
+    }
+  }
+  if (options.Deskew) {
+    if (const std::optional<double> skew = SkewToCorrect(page.Bitmap.View())) {
+      page.Bitmap = RotatedPage(page.Bitmap.View(), -*skew);
+      result.StraightenedBy = -*skew;
+    }
+  }
+  return result;
+}
+
+QStringList UprightLogLines(int number, const TUprightResult& result) {
+  QStringList lines;
+  if (result.QuarterTurns != 0)
+    lines << QStringLiteral("Seite %1 um %2\u00b0 gedreht").arg(number).arg(result.QuarterTurns * 90);
+  if (result.StraightenedBy)
+    lines << QStringLiteral("Seite %1 um %2\u00b0 gerade ausgerichtet")
+                 .arg(number)
+                 .arg(*result.StraightenedBy, 0, 'f', 1);
+  return lines;
+}
+
+}  // namespace quorvane

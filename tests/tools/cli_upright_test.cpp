@@ -1,0 +1,115 @@
+// quorvane-cli save --auto-rotate --deskew: sheets fed upside down, sideways and
+// leaning come out upright and straight, and their words are found. Judged on
+// the PDF as poppler renders it, with Leptonica measuring what lean is left.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTransform>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "business_pages.h"
+#include "cli_process.h"
+#include "fed_sheets.h"
+
+namespace quorvane {
+namespace {
+
+using testing::CliResult;
+
+struct TFedCase {
+  test::TBusinessPage kind;
+  TPagePixelFormat format;
+  int quarterTurns;
+  double degrees;
+};
+
+// Mean difference of two grey pictures brought to one small size.
+double Difference(const QImage& a, const QImage& b) {
+  const QSize size(124, 175);
+  const QImage x =
+      a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+  const QImage y =
+      b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+  double sum = 0;
+  for (int row = 0; row < size.height(); ++row) {
+    for (int column = 0; column < size.width(); ++column)
+      sum += std::abs(x.constScanLine(row)[column] - y.constScanLine(row)[column]);
+  }
+  return sum / (size.width() * size.height());
+}
+
+// How many of the drawn words are among the found ones, in any order (a
+// table's columns may be read one after the other).
+qsizetype FoundWords(const QStringList& drawn, QStringList found) {
+  qsizetype count = 0;
+  for (const QString& word : drawn) {
+    if (const qsizetype at = found.indexOf(word); at >= 0) {
+      found.removeAt(at);
+      ++count;
+    }
+  }
+  return count;
+}
+
+QString RunTool(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(CliUpright, SheetsFedTurnedAndLeaningComeOutUprightStraightAndRead) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const std::vector<TFedCase> cases = {
+      {test::TBusinessPage::Letter, pf1Bit, 0, 0.5}, {test::TBusinessPage::Invoice, pf24RGB, 2, -2},
+      {test::TBusinessPage::Letter, pf24RGB, 1, 4},  {test::TBusinessPage::Invoice, pf1Bit, 3, -0.5},
+      {test::TBusinessPage::Letter, pf1Bit, 2, -4},  {test::TBusinessPage::Letter, pf24RGB, 0, 2},
+  };
+  std::vector<test::TDrawnPage> drawn;
+  QStringList files;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const TFedCase& c = cases[i];
+    drawn.push_back(test::DrawBusinessPage(c.kind, c.format, static_cast<int>(i)));
+    const TPageBitmap fed = test::FedSheet(drawn.back().Bitmap, c.quarterTurns, c.degrees);
+    QImage image = test::ToGreyImage(fed.View());
+    if (c.format == pf1Bit) image = image.convertToFormat(QImage::Format_Mono);
+    files << home.filePath(QStringLiteral("sheet%1.png").arg(i));
+    ASSERT_TRUE(image.save(files.back()));
+  }
+
+  const CliResult result = testing::RunCli(home.path(), QStringList{"save", "--dpi", "300", "--auto-rotate", "--deskew",
+                                                                    "--ocr", "deu", "-o", home.filePath("Stapel.pdf")} +
+                                                            files);
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(QString::fromUtf8("Seite 2 um 180° gedreht"))) << result.err.toStdString();
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const int page = static_cast<int>(i) + 1;
+    const QString prefix = home.filePath(QStringLiteral("page%1").arg(page));
+    RunTool("pdftoppm", {"-r", "150", "-gray", "-f", QString::number(page), "-l", QString::number(page), "-singlefile",
+                         home.filePath("Stapel.pdf"), prefix});
+    const QImage rendered(prefix + ".pgm");
+    ASSERT_FALSE(rendered.isNull()) << page;
+    const QImage upright = test::ToGreyImage(drawn[i].Bitmap.View());
+    EXPECT_LT(rendered.width(), rendered.height()) << "page " << page << " lies sideways";
+    EXPECT_LT(Difference(rendered, upright), Difference(rendered.transformed(QTransform().rotate(180)), upright))
+        << "page " << page << " is upside down";
+    EXPECT_LE(std::abs(test::LeptonicaSkew(rendered)), 0.1) << "page " << page;
+
+    const QStringList found = RunTool("pdftotext", {"-enc", "UTF-8", "-f", QString::number(page), "-l",
+                                                    QString::number(page), home.filePath("Stapel.pdf"), "-"})
+                                  .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    const QStringList words = test::WordTexts(drawn[i].Words);
+    EXPECT_GE(FoundWords(words, found), words.size() * 95 / 100) << "page " << page;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane
