@@ -3,9 +3,11 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "command_line.h"
@@ -156,23 +158,28 @@ int RunSaveCommand(const QStringList& args) {
   // the document holds every page there is; the exit status says it is short.
   TPageList pages;
   QStringList unread;
-  const std::unique_ptr<TOrientationDetector> orientation =
-      parsed.upright.AutoRotate ? MakeOrientationDetector() : nullptr;
+  std::vector<TPage> read;
   for (const QString& image : parsed.images) {
     try {
       ReadImageFile(image, parsed.mode, [&](TPage&& page) {
         if (parsed.dpi) page.Params.DpiX = page.Params.DpiY = *parsed.dpi;
-        if (parsed.upright.Any()) {
-          const TUprightResult done = MakeUpright(page, parsed.upright, *orientation);
-          for (const QString& line : UprightLogLines(pages.PageCount() + 1, done)) PrintError(line);
-        }
-        pages.AddPage(std::move(page));
+        read.push_back(std::move(page));
       });
     } catch (const std::exception& error) {
       unread << QString::fromStdString(error.what());
       PrintError(unread.last());
     }
   }
+  // No feeder to wait for: turning, straightening and recognising keep every core busy.
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (parsed.upright.Any()) {
+    const std::vector<TUprightResult> done = MakeAllUpright(read, parsed.upright, MakeOrientationDetector, threads);
+    for (std::size_t i = 0; i < done.size(); ++i) {
+      for (const QString& line : UprightLogLines(static_cast<int>(i) + 1, done[i])) PrintError(line);
+    }
+  }
+  for (TPage& page : read) pages.AddPage(std::move(page));
+  read.clear();
   const auto reportShort = [&] {
     PrintError(QStringLiteral("%1 von %2 Bilddateien nicht gelesen, %3 Seiten gelesen.")
                    .arg(unread.size())
@@ -198,7 +205,7 @@ int RunSaveCommand(const QStringList& args) {
   std::unique_ptr<TTextRecognitionWorker> recognition;
   if (!parsed.ocrLanguages.isEmpty()) {
     recognition = std::make_unique<TTextRecognitionWorker>(
-        [languages = parsed.ocrLanguages] { return MakeTextRecogniser(languages); });
+        [languages = parsed.ocrLanguages] { return MakeTextRecogniser(languages); }, threads);
     for (const int index : pages.AllIndices()) recognition->Add(pages.StoredPage(index));
     // Statuses go to stderr: stdout carries only the written path.
     options.PageText =

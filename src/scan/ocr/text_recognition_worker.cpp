@@ -16,25 +16,26 @@ bool Listed(const std::vector<std::shared_ptr<TStoredPage>>& pages, const std::s
 
 }  // namespace
 
-TTextRecognitionWorker::TTextRecognitionWorker(TRecogniserFactory factory) : factory_(std::move(factory)) {}
+TTextRecognitionWorker::TTextRecognitionWorker(TRecogniserFactory factory, int threads)
+    : factory_(std::move(factory)), threadCount_(std::max(1, threads)) {}
 
 TTextRecognitionWorker::~TTextRecognitionWorker() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     queue_.clear();
-    currentDropped_ = true;
+    for (auto& entry : working_) entry.second = true;
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void TTextRecognitionWorker::Add(std::shared_ptr<TStoredPage> page) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(page));
-    // The thread starts with the first page: a job without recognition has none.
-    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    // The threads start with the first page: a job without recognition has none.
+    while (static_cast<int>(threads_.size()) < threadCount_) threads_.emplace_back([this] { Loop(); });
   }
   changed_.notify_all();
 }
@@ -44,7 +45,7 @@ void TTextRecognitionWorker::Drop(const std::shared_ptr<TStoredPage>& page) {
     std::lock_guard lock(mutex_);
     std::erase(queue_, page);
     results_.erase(page);
-    if (current_ == page) currentDropped_ = true;
+    if (const auto found = working_.find(page); found != working_.end()) found->second = true;
   }
   changed_.notify_all();
 }
@@ -54,7 +55,9 @@ void TTextRecognitionWorker::Retain(const std::vector<std::shared_ptr<TStoredPag
     std::lock_guard lock(mutex_);
     std::erase_if(queue_, [&](const auto& page) { return !Listed(pages, page); });
     std::erase_if(results_, [&](const auto& entry) { return !Listed(pages, entry.first); });
-    if (current_ && !Listed(pages, current_)) currentDropped_ = true;
+    for (auto& entry : working_) {
+      if (!Listed(pages, entry.first)) entry.second = true;
+    }
   }
   changed_.notify_all();
 }
@@ -65,7 +68,8 @@ int TTextRecognitionWorker::Remaining(const std::vector<std::shared_ptr<TStoredP
   int remaining = 0;
   for (const auto& page : pages) {
     const bool queued = std::find(queue_.begin(), queue_.end(), page) != queue_.end();
-    if (queued || (current_ == page && !currentDropped_)) ++remaining;
+    const auto working = working_.find(page);
+    if (queued || (working != working_.end() && !working->second)) ++remaining;
   }
   return remaining;
 }
@@ -107,16 +111,15 @@ void TTextRecognitionWorker::Loop() {
       if (stopping_) return;
       page = queue_.front();
       queue_.pop_front();
-      current_ = page;
-      currentDropped_ = false;
+      working_[page] = false;
     }
     TRecognition result;
     try {
       if (!recogniser) recogniser = factory_();
       const std::shared_ptr<const TPageBitmap> pixels = page->Pixels();
-      const TRecognitionCancelled cancelled = [this] {
+      const TRecognitionCancelled cancelled = [this, &page] {
         std::lock_guard lock(mutex_);
-        return currentDropped_;
+        return working_[page];
       };
       result = recogniser->Recognise(pixels->View(), page->Params.DpiX, cancelled);
     } catch (const std::exception& error) {
@@ -124,8 +127,8 @@ void TTextRecognitionWorker::Loop() {
     }
     {
       std::lock_guard lock(mutex_);
-      if (!currentDropped_) results_[page] = std::move(result);
-      current_.reset();
+      if (!working_[page]) results_[page] = std::move(result);
+      working_.erase(page);
     }
     changed_.notify_all();
   }

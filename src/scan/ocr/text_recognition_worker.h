@@ -15,17 +15,18 @@
 
 namespace quorvane {
 
-// Recognises the pages of a job as they are handed over, one at a time on a
-// thread of its own, so that most of the work is done while the scanner
-// still feeds and the user names the document; the save then waits only for
-// what is left. Pages dropped or a cancel drop their work; destruction stops
-// the thread and waits for it.
+// Recognises the pages of a job as they are handed over, on threads of its
+// own, so that most of the work is done while the scanner still feeds and the
+// user names the document; the save then waits only for what is left. Beside
+// a scanner one thread is enough (the feeder is slower); image files keep
+// every core busy. Pages dropped or a cancel drop their work; destruction
+// stops the threads and waits for them.
 class TTextRecognitionWorker {
  public:
-  // Makes the recogniser on the worker's thread, at the first page.
+  // Makes a recogniser on each of the worker's threads, at its first page.
   using TRecogniserFactory = std::function<std::unique_ptr<TTextRecogniser>()>;
 
-  explicit TTextRecognitionWorker(TRecogniserFactory factory);
+  explicit TTextRecognitionWorker(TRecogniserFactory factory, int threads = 1);
   ~TTextRecognitionWorker();
   TTextRecognitionWorker(const TTextRecognitionWorker&) = delete;
   TTextRecognitionWorker& operator=(const TTextRecognitionWorker&) = delete;
@@ -53,14 +54,14 @@ class TTextRecognitionWorker {
   int Remaining(const std::vector<std::shared_ptr<TStoredPage>>& pages) const;  // with mutex_ held
 
   TRecogniserFactory factory_;
+  const int threadCount_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::shared_ptr<TStoredPage>> queue_;
-  std::shared_ptr<TStoredPage> current_;  // being recognised
-  bool currentDropped_ = false;
+  std::map<std::shared_ptr<TStoredPage>, bool> working_;  // being recognised: dropped meanwhile?
   std::map<std::shared_ptr<TStoredPage>, TRecognition> results_;
   bool stopping_ = false;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace quorvane

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <utility>
 
 #include "scan/geometry/page_rotation.h"
@@ -26,6 +29,27 @@ TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrienta
     }
   }
   return result;
+}
+
+std::vector<TUprightResult> MakeAllUpright(std::vector<TPage>& pages, const TUprightOptions& options,
+                                           const TOrientationDetectorFactory& makeDetector, int threads) {
+  std::vector<TUprightResult> results(pages.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    const std::unique_ptr<TOrientationDetector> detector = makeDetector();
+    for (std::size_t i = next++; i < pages.size(); i = next++) {
+      try {
+        results[i] = MakeUpright(pages[i], options, *detector);
+      } catch (const std::exception&) {
+        // Not enough memory for a turned copy: the page is saved as it came.
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads && static_cast<std::size_t>(t) < pages.size(); ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  return results;
 }
 
 QStringList UprightLogLines(int number, const TUprightResult& result) {

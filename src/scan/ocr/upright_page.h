@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "scan/ocr/orientation_detector.h"
 #include "writers/common/page.h"
@@ -27,6 +30,12 @@ struct TUprightResult {
 // whose orientation or skew cannot be told with confidence stays as it is.
 // The resolution follows a sideways turn.
 TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrientationDetector& detector);
+
+// Every page made upright as MakeUpright does, on `threads` threads with a
+// detector each; a page that fails stays as it is.
+using TOrientationDetectorFactory = std::function<std::unique_ptr<TOrientationDetector>()>;
+std::vector<TUprightResult> MakeAllUpright(std::vector<TPage>& pages, const TUprightOptions& options,
+                                           const TOrientationDetectorFactory& makeDetector, int threads);
 
 // The log lines for page `number` (1-based): "Seite N um 180° gedreht" and the like.
 QStringList UprightLogLines(int number, const TUprightResult& result);

@@ -137,6 +137,23 @@ TEST_F(RecognitionWorker, RemovedPagesDropTheirWorkAndTheirWords) {
   EXPECT_FALSE(worker.Result(pages[0]));
 }
 
+// Image files have no feeder to wait for: two pages are recognised at once,
+// and a page dropped while in flight on either thread loses its words.
+TEST_F(RecognitionWorker, TwoThreadsRecogniseTwoPagesAtOnceAndDropsStillHold) {
+  TTextRecognitionWorker worker(Factory(), 2);
+  const std::vector pages = {PageOfWidth(10), PageOfWidth(11), PageOfWidth(12), PageOfWidth(14)};
+  log_.gateOpen = false;
+  for (const auto& page : pages) worker.Add(page);
+  log_.WaitForBegun(2);  // pages 10 and 11 both held by the closed gate
+  worker.Retain({pages[0], pages[2], pages[3]});
+  log_.Open();
+  worker.WaitFor({pages[0], pages[2], pages[3]}, {});
+  EXPECT_EQ(Word(worker.Result(pages[0])), "W10@300");
+  EXPECT_FALSE(worker.Result(pages[1]));
+  EXPECT_EQ(Word(worker.Result(pages[2])), "W12@300");
+  EXPECT_EQ(Word(worker.Result(pages[3])), "W14@300");
+}
+
 TEST_F(RecognitionWorker, FailuresAreValuesOfTheirPageOnly) {
   TTextRecognitionWorker worker(Factory());
   TPageFileHeader header;
