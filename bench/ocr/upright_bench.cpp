@@ -1,0 +1,204 @@
+// Pages fed upside down, sideways and leaning, made upright, straight and
+// searchable: quorvane-cli save --auto-rotate --deskew --ocr against what users
+// pick instead, on the same generated business pages in one run:
+//
+//   ours      quorvane-cli save --auto-rotate --deskew --ocr deu
+//   ocrmypdf  img2pdf, then ocrmypdf --rotate-pages --deskew --jobs 2 -l deu
+//   unpaper   deskew only, one page at a time (its residual lean)
+//   tesseract --psm 0, orientation only (pages it would turn right)
+//
+// Judged independently of the code under test: words pdftotext finds (in any
+// order), pages upright by comparison with the drawn page, residual lean by
+// Leptonica on poppler's rendering.
+//
+//   bench_upright [--pages N]   (default 6: letters and invoices, black and
+//   white and grey, two upside down, two sideways, each leaning about 2°)
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTransform>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "business_pages.h"
+#include "fed_sheets.h"
+
+namespace quorvane {
+namespace {
+
+constexpr int kDpi = 300;
+constexpr int kTurns[] = {2, 0, 1, 0, 3, 2};
+constexpr double kLeans[] = {2.0, -2.2, 1.8, -1.9, 2.1, -2.0};
+
+struct TSheet {
+  test::TDrawnPage drawn;
+  int turns = 0;
+  QString file;
+};
+
+struct TScore {
+  double seconds = 0;
+  int words = 0;
+  int upright = 0;
+  double worstLean = 0;
+  double meanLean = 0;
+};
+
+QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  process.start(program, args);
+  process.waitForFinished(-1);
+  if (exitCode) *exitCode = process.exitCode();
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+
+int FoundWords(const QStringList& drawn, QStringList found) {
+  int count = 0;
+  for (const QString& word : drawn) {
+    if (const qsizetype at = found.indexOf(word); at >= 0) {
+      found.removeAt(at);
+      ++count;
+    }
+  }
+  return count;
+}
+
+double Difference(const QImage& a, const QImage& b) {
+  const QSize size(124, 175);
+  const QImage x =
+      a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+  const QImage y =
+      b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+  double sum = 0;
+  for (int row = 0; row < size.height(); ++row) {
+    for (int column = 0; column < size.width(); ++column)
+      sum += std::abs(x.constScanLine(row)[column] - y.constScanLine(row)[column]);
+  }
+  return sum / (size.width() * size.height());
+}
+
+// Upright: portrait, and closer to the drawn page than to it upside down.
+bool IsUpright(const QImage& page, const QImage& drawn) {
+  return page.width() < page.height() &&
+         Difference(page, drawn) < Difference(page.transformed(QTransform().rotate(180)), drawn);
+}
+
+TScore Judge(const QString& pdf, const std::vector<TSheet>& sheets, const QDir& work, const QString& name) {
+  TScore score;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const QString page = QString::number(i + 1);
+    const QString prefix = work.filePath(name + page);
+    RunTool("pdftoppm", {"-r", "150", "-gray", "-f", page, "-l", page, "-singlefile", pdf, prefix});
+    const QImage rendered(prefix + ".pgm");
+    const QImage drawn = test::ToGreyImage(sheets[i].drawn.Bitmap.View());
+    score.upright += IsUpright(rendered, drawn) ? 1 : 0;
+    const double lean = std::abs(test::LeptonicaSkew(rendered));
+    score.worstLean = std::max(score.worstLean, lean);
+    score.meanLean += lean / static_cast<double>(sheets.size());
+    const QStringList found = RunTool("pdftotext", {"-enc", "UTF-8", "-f", page, "-l", page, pdf, "-"})
+                                  .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    score.words += FoundWords(test::WordTexts(sheets[i].drawn.Words), found);
+  }
+  return score;
+}
+
+void Print(const char* name, const TScore& score, int drawnWords, int pages) {
+  std::printf("%-10s %8.1f s   words %6.1f %%   upright %d/%d   lean mean %.2f° worst %.2f°\n", name, score.seconds,
+              100.0 * score.words / drawnWords, score.upright, pages, score.meanLean, score.worstLean);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+int main(int argc, char* argv[]) {
+  using namespace quorvane;
+  QCoreApplication app(argc, argv);
+  int pages = 6;
+  const QStringList args = QCoreApplication::arguments();
+  if (const qsizetype at = args.indexOf("--pages"); at > 0 && at + 1 < args.size()) pages = args[at + 1].toInt();
+  QTemporaryDir dir;
+  const QDir work(dir.path());
+
+  std::vector<TSheet> sheets;
+  QStringList files;
+  int drawnWords = 0;
+  for (int i = 0; i < pages; ++i) {
+    TSheet sheet;
+    const auto kind = i % 2 == 0 ? test::TBusinessPage::Letter : test::TBusinessPage::Invoice;
+    const TPagePixelFormat format = (i / 2) % 2 == 0 ? pf1Bit : pf24RGB;
+    sheet.drawn = test::DrawBusinessPage(kind, format, i);
+    sheet.turns = kTurns[i % 6];
+    const TPageBitmap fed = test::FedSheet(sheet.drawn.Bitmap, sheet.turns, kLeans[i % 6]);
+    QImage image = test::ToGreyImage(fed.View());
+    if (format == pf1Bit) image = image.convertToFormat(QImage::Format_Mono);
+    image.setDotsPerMeterX(static_cast<int>(kDpi / 0.0254 + 0.5));
+    image.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254 + 0.5));
+    sheet.file = work.filePath(QStringLiteral("sheet%1.png").arg(i, 3, 10, QLatin1Char('0')));
+    image.save(sheet.file);
+    files << sheet.file;
+    drawnWords += static_cast<int>(sheet.drawn.Words.size());
+    sheets.push_back(std::move(sheet));
+  }
+  std::printf("%d pages, %d drawn words\n", pages, drawnWords);
+
+  QElapsedTimer timer;
+  timer.start();
+  RunTool(QStringLiteral(QUORVANE_CLI), QStringList{"save", "--dpi", "300", "--auto-rotate", "--deskew", "--ocr", "deu",
+                                                    "-o", work.filePath("ours.pdf")} +
+                                            files);
+  const double oursSeconds = Seconds(timer);
+  TScore ours = Judge(work.filePath("ours.pdf"), sheets, work, "ours");
+  ours.seconds = oursSeconds;
+
+  timer.restart();
+  RunTool("img2pdf", QStringList{"-o", work.filePath("in.pdf")} + files);
+  RunTool("ocrmypdf", {"--rotate-pages", "--deskew", "--jobs", "2", "-l", "deu", "--quiet", work.filePath("in.pdf"),
+                       work.filePath("ocrmypdf.pdf")});
+  const double ocrmypdfSeconds = Seconds(timer);
+  TScore ocrmypdf = Judge(work.filePath("ocrmypdf.pdf"), sheets, work, "ocrmypdf");
+  ocrmypdf.seconds = ocrmypdfSeconds;
+
+  Print("ours", ours, drawnWords, pages);
+  Print("ocrmypdf", ocrmypdf, drawnWords, pages);
+  std::printf("time ours / ocrmypdf: %.2f (goal <= 0.6)\n", ours.seconds / ocrmypdf.seconds);
+
+  // unpaper straightens only; judged on its own output.
+  timer.restart();
+  double unpaperWorst = 0;
+  double unpaperMean = 0;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const QString in = work.filePath(QStringLiteral("u%1.pgm").arg(i));
+    const QString out = work.filePath(QStringLiteral("u%1-out.pgm").arg(i));
+    QImage(sheets[i].file).convertToFormat(QImage::Format_Grayscale8).save(in);
+    RunTool("unpaper", {"--overwrite", "--no-blackfilter", "--no-noisefilter", "--no-blurfilter", "--no-grayfilter",
+                        "--no-mask-scan", "--no-mask-center", "--no-border-align", in, out});
+    const double lean = std::abs(test::LeptonicaSkew(QImage(out)));
+    unpaperWorst = std::max(unpaperWorst, lean);
+    unpaperMean += lean / static_cast<double>(sheets.size());
+  }
+  std::printf("%-10s %8.1f s   lean mean %.2f° worst %.2f° (deskew only)\n", "unpaper", Seconds(timer), unpaperMean,
+              unpaperWorst);
+
+  // tesseract --psm 0 names the turn; right when it undoes the feeder's.
+  timer.restart();
+  int rightTurns = 0;
+  for (const TSheet& sheet : sheets) {
+    const QString osd = RunTool("tesseract", {sheet.file, "-", "--psm", "0"});
+    const QRegularExpressionMatch rotate = QRegularExpression("Rotate: (\\d+)").match(osd);
+    if (rotate.hasMatch() && (rotate.captured(1).toInt() / 90 + sheet.turns) % 4 == 0) ++rightTurns;
+  }
+  std::printf("%-10s %8.1f s   right turns %d/%d (orientation only)\n", "tesseract", Seconds(timer), rightTurns, pages);
+  return 0;
+}
