@@ -27,7 +27,7 @@
 #include "business_pages.h"
 #include "bench_job.h"
 #include "profiles/profile_store.h"
-#include "profiles/profile_ocr_option.h"
+#include "profiles/profile_options.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/document_saver.h"
 #include "scan/job/scan_job.h"
@@ -192,7 +192,7 @@ TTail JobTail(const std::vector<TDrawnPage>& pages, int pagesPerMinute, bool ocr
   dm.MemDataTitel.SetAsString("Bench");
   dm.MemDataFolder.SetAsString(dir.path());
   dm.MemData.Post();
-  WriteProfileOcrOption(dm.MemDataID.AsInteger(), {ocr, kDefaultOcrLanguages});
+  WriteProfileOptions(dm.MemDataID.AsInteger(), {ocr, kDefaultOcrLanguages});
   bench::TPacedFeeder feeder(static_cast<int>(pages.size()), pagesPerMinute,
                              [&pages](int i) { return ScannedPage(pages[static_cast<std::size_t>(i)]); });
   TPageList list;

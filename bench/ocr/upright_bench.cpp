@@ -14,6 +14,7 @@
 //   bench_upright [--pages N]   (default 6: letters and invoices, black and
 //   white and grey, two upside down, two sideways, each leaning about 2°)
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -124,7 +125,9 @@ void Print(const char* name, const TScore& score, int drawnWords, int pages) {
 
 int main(int argc, char* argv[]) {
   using namespace quorvane;
-  QCoreApplication app(argc, argv);
+  // The pages are drawn with Qt's fonts; no screen is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   int pages = 6;
   const QStringList args = QCoreApplication::arguments();
   if (const qsizetype at = args.indexOf("--pages"); at > 0 && at + 1 < args.size()) pages = args[at + 1].toInt();

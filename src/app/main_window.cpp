@@ -21,7 +21,6 @@
 #include "app/update_check.h"
 #include "profiles/profile_store.h"
 #include "profiles/new_profile.h"
-#include "profiles/profile_ocr_option.h"
 #include "profiles/widgets/gear_picture.h"
 #include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/profile_editor.h"
@@ -255,8 +254,6 @@ void TMainWindow::ProfileDeleted() { RebuildTiles(); }
 
 void TMainWindow::AddProfile() {
   InsertNewProfile(profiles_.MemData);
-  // An ID used before may still have its option in the settings store.
-  WriteProfileOcrOption(profiles_.MemDataID.AsInteger(), TProfileOcrOption{});
   RebuildTiles();
 }
 

@@ -1,5 +1,7 @@
 #include "profiles/new_profile.h"
 
+#include "profiles/profile_options.h"
+
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,8 @@ void InsertNewProfile(TMemData& table) {
   table.SetValue(pfFileCount, 0);
   for (const auto& [field, value] : values) table.SetValue(field, value);
   table.Post();
+  // An ID used before may still have options in the settings store.
+  ResetProfileOptions(table.Value(pfID).toInt());
 }
 
 }  // namespace quorvane

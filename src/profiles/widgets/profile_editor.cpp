@@ -27,6 +27,7 @@
 
 #include "shell/widgets/message_boxes.h"
 #include "profiles/profile_ocr_option.h"
+#include "profiles/profile_options.h"
 #include "shell/message_catalogue.h"
 #include "profiles/widgets/color_edit.h"
 #include "profiles/widgets/memdata_model.h"
@@ -393,9 +394,9 @@ void TProfileEditor::BuildOcrControls(QWidget* box, QGridLayout* form, int row) 
   rowControls_.push_back(ocrLanguages_);
   // Kept per profile in the settings store, not in the profile file.
   loaders_.push_back([this] {
-    const TProfileOcrOption option = ReadProfileOcrOption(model_.FieldValue(pfID).toInt());
-    ocrCheck_->setChecked(option.Enabled);
-    ocrLanguages_->setText(option.Languages);
+    const TProfileOptions options = ReadProfileOptions(model_.FieldValue(pfID).toInt());
+    ocrCheck_->setChecked(options.Ocr);
+    ocrLanguages_->setText(options.OcrLanguages);
   });
   connect(ocrCheck_, &QCheckBox::toggled, this, [this] {
     if (!loading_) StoreOcrOption();
@@ -408,19 +409,21 @@ void TProfileEditor::BuildOcrControls(QWidget* box, QGridLayout* form, int row) 
 void TProfileEditor::StoreOcrOption() {
   if (model_.CurrentRow() < 0) return;
   const int profileId = model_.FieldValue(pfID).toInt();
-  TProfileOcrOption option{ocrCheck_->isChecked(), ocrLanguages_->text().trimmed()};
-  if (option.Languages.isEmpty()) option.Languages = kDefaultOcrLanguages;
+  TProfileOptions options = ReadProfileOptions(profileId);
+  const TProfileOptions stored = options;
+  options.Ocr = ocrCheck_->isChecked();
+  options.OcrLanguages = ocrLanguages_->text().trimmed();
+  if (options.OcrLanguages.isEmpty()) options.OcrLanguages = kDefaultOcrLanguages;
   // Switched on with languages this machine cannot read, every scan would save without text.
-  if (const QString problem = option.Enabled ? CheckOcrLanguages(option.Languages) : QString(); !problem.isEmpty()) {
-    const TProfileOcrOption stored = ReadProfileOcrOption(profileId);
+  if (const QString problem = options.Ocr ? CheckOcrLanguages(options.OcrLanguages) : QString(); !problem.isEmpty()) {
     loading_ = true;
-    ocrCheck_->setChecked(stored.Enabled);
-    ocrLanguages_->setText(stored.Languages);
+    ocrCheck_->setChecked(stored.Ocr);
+    ocrLanguages_->setText(stored.OcrLanguages);
     loading_ = false;
     ShowMessageBox(this, problem);
     return;
   }
-  WriteProfileOcrOption(profileId, option);
+  WriteProfileOptions(profileId, options);
 }
 
 void TProfileEditor::LoadCurrentRow() {

@@ -4,7 +4,7 @@
 
 #include "shell/log.h"
 #include "profiles/profile_store.h"
-#include "profiles/profile_ocr_option.h"
+#include "profiles/profile_options.h"
 #include "scan/blank/blank_page.h"
 #include "scan/job/scan_job.h"
 #include "scan/ocr/document_text.h"
@@ -16,16 +16,16 @@ namespace quorvane {
 
 void TScanJob::StartTextRecognition() {
   recognition_.reset();
-  const TProfileOcrOption option = ReadProfileOcrOption(profiles_.MemDataID.AsInteger());
-  if (!option.Enabled || profiles_.MemDataSaveAsTif.AsBoolean()) return;
-  if (const QString problem = CheckOcrLanguages(option.Languages); !problem.isEmpty()) {
+  const TProfileOptions options = ReadProfileOptions(profiles_.MemDataID.AsInteger());
+  if (!options.Ocr || profiles_.MemDataSaveAsTif.AsBoolean()) return;
+  if (const QString problem = CheckOcrLanguages(options.OcrLanguages); !problem.isEmpty()) {
     // The scan goes on; its document is saved without text.
     WriteLogMsg(problem);
     ui_.ShowStatus(problem);
     return;
   }
   recognition_ = std::make_unique<TTextRecognitionWorker>(
-      [maker = makeRecogniser_, languages = option.Languages] { return maker(languages); });
+      [maker = makeRecogniser_, languages = options.OcrLanguages] { return maker(languages); });
 }
 
 void TScanJob::HandToRecognition(int index) {

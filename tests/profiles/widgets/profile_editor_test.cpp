@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "profiles/memdata.h"
-#include "profiles/profile_ocr_option.h"
+#include "profiles/profile_options.h"
 #include "profiles/widgets/color_edit.h"
 #include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/profile_editor.h"
@@ -264,7 +264,7 @@ TEST_F(ProfileEditorTest, TextRecognitionIsKeptPerProfileAndRefusesLanguagesNotI
   EXPECT_EQ(languages->text(), QStringLiteral("deu+eng"));
 
   ocr->click();
-  EXPECT_TRUE(ReadProfileOcrOption(alpha).Enabled);
+  EXPECT_TRUE(ReadProfileOptions(alpha).Ocr);
   EXPECT_FALSE(table_.Modified()) << "the option is not part of the profile file";
 
   // Languages without data on this machine would save every page without text.
@@ -274,7 +274,7 @@ TEST_F(ProfileEditorTest, TextRecognitionIsKeptPerProfileAndRefusesLanguagesNotI
   QTest::keyClicks(languages, QStringLiteral("deu+xyz"));
   QTest::keyClick(languages, Qt::Key_Return);
   EXPECT_TRUE(shown.contains(QStringLiteral("xyz"))) << shown.toStdString();
-  EXPECT_EQ(ReadProfileOcrOption(alpha).Languages, QStringLiteral("deu+eng"));
+  EXPECT_EQ(ReadProfileOptions(alpha).OcrLanguages, QStringLiteral("deu+eng"));
   EXPECT_EQ(languages->text(), QStringLiteral("deu+eng"));
 
   QTableView* grid = editor_->Grid();

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "profiles/profile_ocr_option.h"
+#include "profiles/profile_options.h"
 #include "scan_job_fixture.h"
 
 namespace quorvane::job_test {
@@ -66,7 +66,7 @@ class ScanJobOcrTest : public ScanJobTest {
   ~ScanJobOcrTest() override { qunsetenv("XDG_CONFIG_HOME"); }
 
   void SetOcr(bool enabled, const QString& languages = QStringLiteral("deu")) {
-    WriteProfileOcrOption(dm.MemDataID.AsInteger(), {enabled, languages});
+    WriteProfileOptions(dm.MemDataID.AsInteger(), {enabled, languages});
   }
   // The text poppler finds on each page of a PDF.
   static QStringList PageTexts(const QString& path) {
