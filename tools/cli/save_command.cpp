@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "commands.h"
-#include "shell/client_routines.h"
 #include "scan/document_saver.h"
 #include "scan/image_file_reader.h"
 #include "scan/ocr/document_text.h"
 #include "scan/ocr/tesseract_recogniser.h"
 #include "scan/page_list.h"
+#include "shell/client_routines.h"
 
 namespace quorvane::cli {
 
@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kSaved = 0;
 constexpr int kFailed = 1;
+constexpr int kIncomplete = 5;  // saved, but without every input file
 constexpr int kUsageError = 64;
 constexpr int kMaxDpi = 100000;
 
@@ -88,8 +89,7 @@ QString ParseArguments(const QStringList& args, TSaveArguments& parsed) {
   }
   if (parsed.target.isEmpty()) return "das Ziel fehlt (-o ZIEL)";
   if (parsed.images.isEmpty()) return "keine Bilddatei angegeben";
-  if (!parsed.ocrLanguages.isEmpty() && (parsed.tiff || parsed.raw))
-    return "--ocr gilt nur für PDF-Dokumente";
+  if (!parsed.ocrLanguages.isEmpty() && (parsed.tiff || parsed.raw)) return "--ocr gilt nur für PDF-Dokumente";
   return {};
 }
 
@@ -104,7 +104,8 @@ int RunSaveCommand(const QStringList& args) {
     return kUsageError;
   }
   // Like the window, an existing document is never replaced unasked.
-  const QString written = parsed.tiff && !parsed.raw ? ReplaceFileExt(parsed.target, QStringLiteral(".tif")) : parsed.target;
+  const QString written =
+      parsed.tiff && !parsed.raw ? ReplaceFileExt(parsed.target, QStringLiteral(".tif")) : parsed.target;
   if (!parsed.overwrite && QFileInfo::exists(written)) {
     err << "Fehler: " << written << " existiert bereits (--overwrite ersetzt die Datei)" << Qt::endl;
     return kFailed;
@@ -128,9 +129,16 @@ int RunSaveCommand(const QStringList& args) {
   const auto reportShort = [&] {
     err << "Fehler: " << unread.size() << " von " << parsed.images.size() << " Bilddateien nicht gelesen, "
         << pages.PageCount() << " Seiten gelesen" << Qt::endl;
-    return kFailed;
   };
-  if (pages.PageCount() == 0) return reportShort();
+  const auto savedStatus = [&] {
+    if (unread.isEmpty()) return kSaved;
+    reportShort();
+    return kIncomplete;
+  };
+  if (pages.PageCount() == 0) {
+    reportShort();
+    return kFailed;
+  }
   if (parsed.raw) {
     try {
       WriteBackupTiff(pages, parsed.target,
@@ -140,7 +148,7 @@ int RunSaveCommand(const QStringList& args) {
       return kFailed;
     }
     out << parsed.target << Qt::endl;
-    return unread.isEmpty() ? kSaved : reportShort();
+    return savedStatus();
   }
 
   TSaveOptions options{parsed.tiff, parsed.outputSize, {}};
@@ -151,8 +159,8 @@ int RunSaveCommand(const QStringList& args) {
         [languages = parsed.ocrLanguages] { return std::make_unique<TTesseractRecogniser>(languages); });
     for (const int index : pages.AllIndices()) recognition->Add(pages.StoredPage(index));
     // Statuses go to stderr: stdout carries only the written path.
-    options.PageText =
-        AwaitDocumentText(*recognition, pages, pages.AllIndices(), [&err](const QString& text) { err << text << Qt::endl; });
+    options.PageText = AwaitDocumentText(*recognition, pages, pages.AllIndices(),
+                                         [&err](const QString& text) { err << text << Qt::endl; });
   }
   const TSaveResult result = SaveAllPages(pages, parsed.target, options);
   if (!result.Ok()) {
@@ -160,7 +168,7 @@ int RunSaveCommand(const QStringList& args) {
     return kFailed;
   }
   out << result.Path << Qt::endl;
-  return unread.isEmpty() ? kSaved : reportShort();
+  return savedStatus();
 }
 
 }  // namespace quorvane::cli
