@@ -22,9 +22,13 @@ QString OcrLanguageDataFolder() {
   return configured.isEmpty() ? QStringLiteral("/usr/share/tesseract-ocr/5/tessdata") : configured;
 }
 
-QString CheckOcrLanguages(const QString& languages) {
+bool IsOcrLanguageList(const QString& languages) {
   static const QRegularExpression form(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*(\\+[A-Za-z][A-Za-z0-9_]*)*$"));
-  if (!form.match(languages).hasMatch())
+  return form.match(languages).hasMatch();
+}
+
+QString CheckOcrLanguages(const QString& languages) {
+  if (!IsOcrLanguageList(languages))
     return NotPossible(QStringLiteral("\"%1\" ist keine Sprachliste wie \"%2\".").arg(languages, kDefaultOcrLanguages));
   QStringList missing;
   const QDir folder(OcrLanguageDataFolder());
@@ -47,7 +51,8 @@ TProfileOcrOption ReadProfileOcrOption(int profileId) {
 void WriteProfileOcrOption(int profileId, const TProfileOcrOption& option) {
   const QString languages = option.Languages.trimmed();
   WriteRegString(Group(profileId), QStringLiteral("Ocr"), option.Enabled ? QStringLiteral("1") : QStringLiteral("0"));
-  WriteRegString(Group(profileId), QStringLiteral("OcrLanguages"), languages.isEmpty() ? kDefaultOcrLanguages : languages);
+  WriteRegString(Group(profileId), QStringLiteral("OcrLanguages"),
+                 languages.isEmpty() ? kDefaultOcrLanguages : languages);
 }
 
 }  // namespace quorvane

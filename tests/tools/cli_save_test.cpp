@@ -166,9 +166,11 @@ TEST_F(CliSaveTest, UnreadableFilesAreNamedAndTheRestIsSaved) {
     const char* name;
     QByteArray bytes;  // none: the file is missing
     QString reason;
+    bool raw = false;  // the backup copy instead of a TIFF document
   };
   const Case cases[] = {
       {"broken.png", "not an image", {}},
+      {"broken.png", "not an image", {}, true},
       {"missing.png", {}, "Datei nicht gefunden"},
       {"palette.tif", testing::ClaimingTiff(200000000, 3, true),
        QString::fromUtf8("Seite 1: ungültige Bildgröße 200000000 × 3")},
@@ -181,9 +183,10 @@ TEST_F(CliSaveTest, UnreadableFilesAreNamedAndTheRestIsSaved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.bytes.isNull()) Write(c.name, c.bytes);
-    const QString target = Path(QString("Teil-") + c.name + ".pdf");
-    const QString tiff = Path(QString("Teil-") + c.name + ".tif");
-    const CliResult result = Save({"--tiff", "-o", target, "sheet.pbm", c.name, "photo.ppm"});
+    const QString stem = Path(QString(c.raw ? "Roh-" : "Teil-") + c.name);
+    const QString tiff = stem + ".tif";
+    const CliResult result =
+        Save({c.raw ? "--raw" : "--tiff", "-o", c.raw ? tiff : stem + ".pdf", "sheet.pbm", c.name, "photo.ppm"});
     EXPECT_EQ(result.exitCode, 5);
     EXPECT_TRUE(result.err.contains(
         QString("Fehler: Die Bilddatei \"%1\" kann nicht gelesen werden: %2").arg(c.name, c.reason)))
@@ -223,6 +226,7 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
     QStringList args;
     int exitCode;
     QString absent;
+    QString says = QString();  // in the message
   };
   const Case cases[] = {
       {{"--tiff", "-o", Path("A.pdf"), "missing.png"}, 1, Path("A.tif")},
@@ -230,13 +234,15 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
       {{"--mode", "sepia", "-o", Path("C.pdf"), "sheet.pbm"}, 64, Path("C.pdf")},
       {{"--dpi", "0", "-o", Path("D.pdf"), "sheet.pbm"}, 64, Path("D.pdf")},
       {{"sheet.pbm"}, 64, {}},
-      {{"--ocr", "deu+xyz", "-o", Path("E.pdf"), "sheet.pbm"}, 64, Path("E.pdf")},
+      {{"--ocr", "deu+xyz", "-o", Path("E.pdf"), "sheet.pbm"}, 1, Path("E.pdf"), "\"xyz\""},
+      {{"--ocr", "deu+", "-o", Path("G.pdf"), "sheet.pbm"}, 64, Path("G.pdf"), "keine Sprachliste"},
       {{"--ocr", "deu", "--tiff", "-o", Path("F.pdf"), "sheet.pbm"}, 64, Path("F.tif")},
   };
   for (const Case& c : cases) {
     const CliResult result = Save(c.args);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(result.err.startsWith("Fehler: ")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(c.says)) << result.err.toStdString();
     if (!c.absent.isEmpty()) {
       EXPECT_FALSE(QFileInfo::exists(c.absent)) << c.absent.toStdString();
     }
@@ -271,6 +277,29 @@ TEST_F(CliSaveTest, OcrWritesASearchablePdfInTheGivenLanguages) {
   const QStringList drawn = test::WordTexts(page.Words);
   EXPECT_GE(test::MatchedWords(drawn, found), drawn.size() * 95 / 100) << found.join(' ').toStdString();
   EXPECT_TRUE(found.contains(QStringLiteral("München"))) << found.join(' ').toStdString();
+}
+
+// Language data that cannot be loaded: every page is saved without text, each
+// is named on stderr, and the exit status says the document is not all it should be.
+TEST_F(CliSaveTest, RecognitionThatFailsSavesThePagesWithoutText) {
+  QTemporaryDir tessdata;
+  QFile damaged(QDir(tessdata.path()).filePath("deu.traineddata"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(5000, '\x5a'));
+  damaged.close();
+  const QByteArray before = qgetenv("TESSDATA_PREFIX");
+  qputenv("TESSDATA_PREFIX", tessdata.path().toUtf8());
+  const CliResult result = Save({"--ocr", "deu", "-o", Path("Ohne.pdf"), "sheet.pbm", "photo.ppm"});
+  if (before.isNull())
+    qunsetenv("TESSDATA_PREFIX");
+  else
+    qputenv("TESSDATA_PREFIX", before);
+  EXPECT_EQ(result.exitCode, 5) << result.err.toStdString();
+  EXPECT_EQ(result.out, Path("Ohne.pdf"));
+  for (const char* line : {"Seite 1 wird ohne Text gespeichert: ", "Seite 2 wird ohne Text gespeichert: ",
+                           "Fehler: 2 Seiten ohne Text gespeichert"})
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(line))) << result.err.toStdString();
+  EXPECT_TRUE(RunTool("pdfinfo", {Path("Ohne.pdf")}).contains(QRegularExpression("Pages:\\s+2\\n")));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "scan/ocr/document_text.h"
 #include "scan/ocr/tesseract_recogniser.h"
 #include "scan/page_list.h"
+#include "profiles/profile_ocr_option.h"
 #include "shell/client_routines.h"
 
 namespace quorvane::cli {
@@ -76,7 +77,8 @@ QString ParseArguments(const QStringList& args, TSaveArguments& parsed) {
         else
           return "unbekannte Ausgabegröße \"" + value + "\" (auto, a4)";
       } else if (option == QLatin1String("--ocr")) {
-        if (const QString problem = CheckOcrLanguages(value); !problem.isEmpty()) return problem;
+        // Missing language data is no wrong call: it is checked after the arguments.
+        if (!IsOcrLanguageList(value)) return CheckOcrLanguages(value);
         parsed.ocrLanguages = value;
       } else {
         parsed.target = value;
@@ -102,6 +104,12 @@ int RunSaveCommand(const QStringList& args) {
   if (const QString problem = ParseArguments(args, parsed); !problem.isEmpty()) {
     err << "Fehler: " << problem << Qt::endl;
     return kUsageError;
+  }
+  if (!parsed.ocrLanguages.isEmpty()) {
+    if (const QString problem = CheckOcrLanguages(parsed.ocrLanguages); !problem.isEmpty()) {
+      err << "Fehler: " << problem << Qt::endl;
+      return kFailed;
+    }
   }
   // Like the window, an existing document is never replaced unasked.
   const QString written =
@@ -130,9 +138,13 @@ int RunSaveCommand(const QStringList& args) {
     err << "Fehler: " << unread.size() << " von " << parsed.images.size() << " Bilddateien nicht gelesen, "
         << pages.PageCount() << " Seiten gelesen" << Qt::endl;
   };
+  int textless = 0;  // pages whose text recognition failed
   const auto savedStatus = [&] {
-    if (unread.isEmpty()) return kSaved;
-    reportShort();
+    if (unread.isEmpty() && textless == 0) return kSaved;
+    if (!unread.isEmpty()) reportShort();
+    if (textless > 0)
+      err << "Fehler: " << (textless == 1 ? QStringLiteral("1 Seite") : QStringLiteral("%1 Seiten").arg(textless))
+          << " ohne Text gespeichert" << Qt::endl;
     return kIncomplete;
   };
   if (pages.PageCount() == 0) {
@@ -161,6 +173,7 @@ int RunSaveCommand(const QStringList& args) {
     // Statuses go to stderr: stdout carries only the written path.
     options.PageText = AwaitDocumentText(*recognition, pages, pages.AllIndices(),
                                          [&err](const QString& text) { err << text << Qt::endl; });
+    textless = static_cast<int>(RecognitionFailures(*recognition, pages, pages.AllIndices()).size());
   }
   const TSaveResult result = SaveAllPages(pages, parsed.target, options);
   if (!result.Ok()) {

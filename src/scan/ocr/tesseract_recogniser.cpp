@@ -4,32 +4,75 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
-
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "profiles/windows1252.h"
+#include "scan/page_size_limit.h"
+#include "shell/log.h"
 #include "writers/common/luminance.h"
 
 namespace quorvane {
 
 namespace {
 
+// The page as 8-bit grey, every `step` × `step` block of it one pixel.
+struct TGreyImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> pixels;
+};
+
+// The smallest whole step at which the page fits the largest scanned page.
+int ReductionStep(const TPageView& page) {
+  int step = 1;
+  while (!FitsLargestPage((page.width + step - 1) / step, (page.height + step - 1) / step)) ++step;
+  return step;
+}
+
 // Tesseract reads 8-bit grey; 1-bit pages store 1 for white.
-std::vector<unsigned char> GreyPixels(const TPageView& page) {
-  std::vector<unsigned char> grey(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
-  unsigned char* out = grey.data();
-  for (int y = 0; y < page.height; ++y) {
-    const std::uint8_t* row = page.Row(y);
-    if (page.format == pf1Bit) {
-      for (int x = 0; x < page.width; ++x) *out++ = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-    } else {
-      for (int x = 0; x < page.width; ++x, row += 3) *out++ = static_cast<unsigned char>(Luminance(row[2], row[1], row[0]));
+unsigned GreyAt(const TPageView& page, const std::uint8_t* row, int x) {
+  if (page.format == pf1Bit) return (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+  const std::uint8_t* bgr = row + 3 * x;
+  return Luminance(bgr[2], bgr[1], bgr[0]);
+}
+
+TGreyImage GreyPixels(const TPageView& page, int step) {
+  TGreyImage grey;
+  grey.width = (page.width + step - 1) / step;
+  grey.height = (page.height + step - 1) / step;
+  grey.pixels.resize(static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height));
+  std::vector<unsigned> sums(static_cast<std::size_t>(grey.width));
+  unsigned char* out = grey.pixels.data();
+  for (int top = 0; top < page.height; top += step) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    const int rows = std::min(step, page.height - top);
+    for (int y = top; y < top + rows; ++y) {
+      const std::uint8_t* row = page.Row(y);
+      for (int x = 0; x < page.width; ++x) sums[static_cast<std::size_t>(x / step)] += GreyAt(page, row, x);
+    }
+    for (int ox = 0; ox < grey.width; ++ox) {
+      const int columns = std::min(step, page.width - ox * step);
+      *out++ = static_cast<unsigned char>(sums[static_cast<std::size_t>(ox)] / static_cast<unsigned>(rows * columns));
     }
   }
   return grey;
+}
+
+// Boxes found on a reduced page, on the page itself.
+void ScaleWords(TPageText& words, int step, const TPageView& page) {
+  if (step == 1) return;
+  for (TPageWord& word : words) {
+    word.Left *= step;
+    word.Top *= step;
+    word.Right = std::min(word.Right * step, page.width);
+    word.Bottom = std::min(word.Bottom * step, page.height);
+    word.Baseline *= step;
+    word.LineHeight *= step;
+  }
 }
 
 bool Cancel(void* cancelled, int) { return (*static_cast<const TRecognitionCancelled*>(cancelled))(); }
@@ -70,7 +113,8 @@ TPageText Words(tesseract::TessBaseAPI& api) {
 
 }  // namespace
 
-TTesseractRecogniser::TTesseractRecogniser(QString languages) : languages_(std::move(languages)) {}
+TTesseractRecogniser::TTesseractRecogniser(QString languages, std::chrono::milliseconds pageTimeLimit)
+    : languages_(std::move(languages)), pageTimeLimit_(pageTimeLimit) {}
 
 TTesseractRecogniser::~TTesseractRecogniser() = default;
 
@@ -99,10 +143,17 @@ TRecognition TTesseractRecogniser::Recognise(const TPageView& page, int dpi, con
   result.Error = Load();
   if (!result.Ok()) return result;
   if (page.width < 1 || page.height < 1) return result;
-  const std::vector<unsigned char> grey = GreyPixels(page);
-  api_->SetImage(grey.data(), page.width, page.height, 1, page.width);
-  api_->SetSourceResolution(dpi > 0 ? dpi : 300);
+  const int step = ReductionStep(page);
+  if (step > 1)
+    WriteLogMsg(QStringLiteral("Texterkennung: die Seite (%1 × %2 Pixel) wird auf 1/%3 verkleinert erkannt.")
+                    .arg(page.width)
+                    .arg(page.height)
+                    .arg(step));
+  const TGreyImage grey = GreyPixels(page, step);
+  api_->SetImage(grey.pixels.data(), grey.width, grey.height, 1, grey.width);
+  api_->SetSourceResolution(std::max(1, (dpi > 0 ? dpi : 300) / step));
   tesseract::ETEXT_DESC monitor;
+  monitor.set_deadline_msecs(static_cast<std::int32_t>(pageTimeLimit_.count()));
   if (cancelled) {
     monitor.cancel = Cancel;
     monitor.cancel_this = const_cast<TRecognitionCancelled*>(&cancelled);
@@ -112,12 +163,19 @@ TRecognition TTesseractRecogniser::Recognise(const TPageView& page, int dpi, con
     api_->Clear();
     return {};
   }
+  if (monitor.deadline_exceeded()) {
+    api_->Clear();
+    result.Error = QStringLiteral("die Erkennung dauerte l\u00e4nger als %1 s.")
+                       .arg(std::chrono::duration_cast<std::chrono::duration<double>>(pageTimeLimit_).count());
+    return result;
+  }
   if (status != 0) {
     api_->Clear();
     result.Error = QStringLiteral("Tesseract hat die Seite nicht erkannt.");
     return result;
   }
   result.Words = Words(*api_);
+  ScaleWords(result.Words, step, page);
   api_->Clear();
   return result;
 }
