@@ -152,6 +152,21 @@ TEST_F(CliScanTest, WaitsBrieflyForAnotherProgramThenGivesUpWithoutWriting) {
   EXPECT_EQ(FileCount(), 0);
 }
 
+// On a data folder shared between workstations the lock of another one is not
+// taken over, but the message says whose it is and which file it is.
+TEST_F(CliScanTest, LockOfAnotherWorkstationNamesItsHolderAndFile) {
+  WriteProfile("Post", QString::fromUtf8("Post_{Z\u00e4hler}"), false, home_.filePath("out"));
+  QFile lock(home_.filePath("Vantel.lock"));
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write("4711\nquorvane\nplatz-7\n");
+  lock.close();
+  const CliResult result = Scan({"--profile", "Post"});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_TRUE(result.err.contains(home_.filePath("Vantel.lock") + ", Prozess 4711 (quorvane) auf Rechner platz-7"))
+      << result.err.toStdString();
+  EXPECT_EQ(FileCount(), 0);
+}
+
 TEST_F(CliScanTest, LockOfAProcessThatDiedDoesNotBlock) {
   WriteProfile("Post", QString::fromUtf8("Post_{Z\u00e4hler}"), false, home_.filePath("out"));
   const pid_t child = fork();
