@@ -247,7 +247,7 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
       EXPECT_FALSE(QFileInfo::exists(c.absent)) << c.absent.toStdString();
     }
   }
-  EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(".qv-"),
+  EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(".qvtmp-"),
             QStringList{});
 }
 

@@ -163,7 +163,7 @@ int RunSaveCommand(const QStringList& args) {
     return savedStatus();
   }
 
-  TSaveOptions options{parsed.tiff, parsed.outputSize, {}};
+  TSaveOptions options{parsed.tiff, parsed.outputSize, {}, parsed.overwrite};
   // Declared before the save so the text source outlives it.
   std::unique_ptr<TTextRecognitionWorker> recognition;
   if (!parsed.ocrLanguages.isEmpty()) {
