@@ -3,12 +3,15 @@
 #include <QIcon>
 
 #include "app/qt_translations.h"
+#include "app/quit_signals.h"
 #include "app/window_program.h"
 #include "profiles/widgets/gear_picture.h"
 #include "scan/acquisition/sane/sane_config.h"
 
 int main(int argc, char* argv[]) {
   using namespace quorvane;
+  // Before Qt and SANE start threads of their own.
+  BlockQuitSignals();
   UseProjectSaneConfig();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
