@@ -199,14 +199,19 @@ AtomicFileSink::TTempFile AtomicFileSink::CreateTemp(const std::string& targetPa
 AtomicFileSink::AtomicFileSink(std::string targetPath, TExisting existing)
     : AtomicFileSink(CreateTemp(targetPath), targetPath, existing) {}
 
-AtomicFileSink::AtomicFileSink(TTempFile temp, std::string targetPath, TExisting existing)
+AtomicFileSink::AtomicFileSink(TTempFile temp, std::string targetPath, TExisting existing) try
     : targetPath_(std::move(targetPath)),
       folder_(FolderOf(targetPath_)),
       targetName_(NameOf(targetPath_)),
       folderFd_(temp.folderFd),
-      tempName_(std::move(temp.name)),
+      tempName_(temp.name),
       existing_(existing),
-      file_(temp.fd, targetPath_) {}
+      file_(temp.fd, targetPath_) {
+} catch (...) {
+  // No destructor runs for a sink that never was: its file and folder go here.
+  ::unlinkat(temp.folderFd, temp.name.c_str(), 0);
+  ::close(temp.folderFd);
+}
 
 AtomicFileSink::~AtomicFileSink() {
   if (!committed_) ::unlinkat(folderFd_, tempName_.c_str(), 0);
