@@ -87,6 +87,7 @@ QString SaveOurPdf(const std::vector<const TDrawnPage*>& pages, const QString& p
   for (const TDrawnPage* page : pages) list.AddPage(ScannedPage(*page));
   std::map<const TStoredPage*, TPageText> words;
   TSaveOptions options;
+  options.ReplaceExisting = true;  // each run rewrites its own document
   if (text) {
     TTesseractRecogniser recogniser;
     for (int i = 0; i < list.PageCount(); ++i) {

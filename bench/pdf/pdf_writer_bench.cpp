@@ -106,7 +106,7 @@ void BM_WriteA4Document(benchmark::State& state) {
   const double residentBefore = StatusMiB("VmRSS");
   const double bare = BareCoderSeconds(page);
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) SaveToFilePDF(path, io, false);
+  for (auto _ : state) SaveToFilePDF(path, io, false, AtomicFileSink::TExisting::Replaced);
   const double perDocument =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(state.iterations());
   state.counters["bare_coders_ms"] = bare * 1000;

@@ -67,7 +67,7 @@ void WriteDocument(benchmark::State& state, TPageKind kind, quorvane::TIOTIFFCom
     io.Pages = pointers;
     const std::size_t before = gLive.load();
     gPeak = before;
-    quorvane::SaveToFileTIFF(path, io, false);
+    quorvane::SaveToFileTIFF(path, io, false, quorvane::AtomicFileSink::TExisting::Replaced);
     writerPeak = std::max(writerPeak, gPeak.load() - before);
   }
   rusage usage{};

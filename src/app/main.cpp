@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/quit_signals.h"
 #include "shell/qt_translations.h"
 #include "app/window_program.h"
 #include "profiles/widgets/gear_picture.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char* argv[]) {
   using namespace quorvane;
+  // Before Qt and SANE start threads of their own.
+  BlockQuitSignals();
   UseProjectSaneConfig();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));

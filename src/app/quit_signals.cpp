@@ -2,7 +2,7 @@
 
 #include <QSocketNotifier>
 
-#include <fcntl.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,46 +13,44 @@ namespace quorvane {
 
 namespace {
 
-int quitPipe[2] = {-1, -1};
-constexpr int kQuitSignals[] = {SIGTERM, SIGINT};
-
-extern "C" void OnQuitSignal(int) {
-  const int saved = errno;
-  const char byte = 1;
-  // A full pipe already holds a request.
-  [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], &byte, 1);
-  errno = saved;
+sigset_t QuitSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
+  return set;
 }
 
 }  // namespace
 
+void BlockQuitSignals() {
+  const sigset_t set = QuitSignalSet();
+  if (const int error = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); error != 0)
+    throw std::system_error(error, std::generic_category(), "pthread_sigmask");
+}
+
 TQuitSignals::TQuitSignals(QObject* parent) : QObject(parent) {
-  if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
-  struct sigaction action {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const int signal : kQuitSignals) ::sigaction(signal, &action, nullptr);
-  notifier_ = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, this);
+  // Blocked again here for a caller that forgot; threads started earlier keep their mask.
+  BlockQuitSignals();
+  const sigset_t set = QuitSignalSet();
+  fd_ = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "signalfd");
+  notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
   notifier_->setEnabled(false);
   connect(notifier_, &QSocketNotifier::activated, this, &TQuitSignals::Drain);
 }
 
 TQuitSignals::~TQuitSignals() {
-  for (const int signal : kQuitSignals) std::signal(signal, SIG_DFL);
   delete notifier_;
-  ::close(quitPipe[0]);
-  ::close(quitPipe[1]);
-  quitPipe[0] = quitPipe[1] = -1;
+  ::close(fd_);
 }
 
 void TQuitSignals::Listen() { notifier_->setEnabled(true); }
 
 void TQuitSignals::Drain() {
-  char bytes[16];
-  while (::read(quitPipe[0], bytes, sizeof bytes) > 0) {
-  }
-  emit QuitRequested();
+  signalfd_siginfo info{};
+  bool received = false;
+  while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) received = true;
+  if (received) emit QuitRequested();
 }
 
 }  // namespace quorvane

@@ -6,10 +6,16 @@ class QSocketNotifier;
 
 namespace quorvane {
 
-// SIGTERM and SIGINT (logout, shutdown, Ctrl+C) as a Qt signal on the
-// user-interface thread. The handlers, installed from construction on, only
-// write a byte into a pipe; a signal that comes before Listen waits there.
-// One instance at a time; the destructor puts the default handlers back.
+// Blocks SIGTERM, SIGINT and SIGHUP (logout, shutdown, Ctrl+C, a closed
+// terminal) in the calling thread and so in every thread started after it.
+// Called first in main, before any library starts a thread: a blocked signal
+// waits for TQuitSignals whatever a library does to its handler (SANE's test
+// backend puts SIGTERM back to its default at every scan).
+void BlockQuitSignals();
+
+// The blocked quit signals as a Qt signal on the user-interface thread, read
+// through a signalfd; a signal that comes before Listen waits there. One
+// instance at a time.
 class TQuitSignals : public QObject {
   Q_OBJECT
 
@@ -26,6 +32,7 @@ class TQuitSignals : public QObject {
  private:
   void Drain();
 
+  int fd_ = -1;
   QSocketNotifier* notifier_ = nullptr;
 };
 

@@ -5,15 +5,14 @@
 
 namespace quorvane {
 
-TDataFolderLock::TDataFolderLock() : folder_(GetProgramFolder()), lock_(folder_ + QStringLiteral("/Vantel.lock")) {
-  // Held for hours by the window, so never stale by age; QLockFile still
-  // takes over a lock whose process is gone.
-  lock_.setStaleLockTime(0);
-}
+TDataFolderLock::TDataFolderLock() : folder_(GetProgramFolder()), lock_(folder_ + QStringLiteral("/Vantel.lock")) {}
 
 bool TDataFolderLock::TryLock(int timeoutMs) {
-  if (lock_.tryLock(timeoutMs)) return true;
-  if (lock_.error() == QLockFile::LockFailedError) return false;
+  switch (lock_.TryLock(timeoutMs)) {
+    case TLockFile::TResult::Locked: return true;
+    case TLockFile::TResult::HeldElsewhere: return false;
+    case TLockFile::TResult::NotPossible: break;
+  }
   // A folder that takes no lock file (read-only, full) takes no profile file
   // either: nothing to protect, and the program can still scan.
   WriteLogMsg(QStringLiteral("Lock file in %1 cannot be created; going on without it").arg(folder_));
@@ -21,9 +20,10 @@ bool TDataFolderLock::TryLock(int timeoutMs) {
 }
 
 QString TDataFolderLock::FailureText() const {
-  return QStringLiteral("Quorvane wird bereits mit dem Datenordner %1 ausgeführt. "
-                        "Bitte verwenden Sie das laufende Programm oder beenden Sie es zuerst.")
-      .arg(folder_);
+  return QStringLiteral(
+             "Quorvane wird bereits mit dem Datenordner %1 ausgeführt. "
+             "Bitte verwenden Sie das laufende Programm oder beenden Sie es zuerst.\n%2.")
+      .arg(folder_, lock_.HolderText());
 }
 
 }  // namespace quorvane

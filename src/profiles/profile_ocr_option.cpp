@@ -19,9 +19,13 @@ QString OcrLanguageDataFolder() {
   return configured.isEmpty() ? QStringLiteral("/usr/share/tesseract-ocr/5/tessdata") : configured;
 }
 
-QString CheckOcrLanguages(const QString& languages) {
+bool IsOcrLanguageList(const QString& languages) {
   static const QRegularExpression form(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*(\\+[A-Za-z][A-Za-z0-9_]*)*$"));
-  if (!form.match(languages).hasMatch())
+  return form.match(languages).hasMatch();
+}
+
+QString CheckOcrLanguages(const QString& languages) {
+  if (!IsOcrLanguageList(languages))
     return NotPossible(QStringLiteral("\"%1\" ist keine Sprachliste wie \"%2\".").arg(languages, kDefaultOcrLanguages));
   QStringList missing;
   const QDir folder(OcrLanguageDataFolder());

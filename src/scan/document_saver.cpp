@@ -71,26 +71,26 @@ class TDocumentPages {
   std::size_t nextIndex_ = 0;
 };
 
-void WriteTiff(TDocumentPages& pages, const QString& path,
-               AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Replaced) {
+void WriteTiff(TDocumentPages& pages, const QString& path, AtomicFileSink::TExisting existing) {
   if (!SaveToFileTIFF(QFile::encodeName(path).toStdString(), pages.IO(), false, existing))
     throw std::runtime_error("the save was aborted");
 }
 
-void WritePdf(TDocumentPages& pages, const QString& path) {
-  SaveToFilePDF(QFile::encodeName(path).toStdString(), pages.IO(), false);
+void WritePdf(TDocumentPages& pages, const QString& path, AtomicFileSink::TExisting existing) {
+  SaveToFilePDF(QFile::encodeName(path).toStdString(), pages.IO(), false, existing);
 }
 
 // The save step: the writer for the format, framed by the log lines.
-TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool saveAsTif) {
+TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool saveAsTif,
+                         AtomicFileSink::TExisting existing) {
   TSaveResult result;
   result.Path = saveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath;
   try {
     WriteLogMsg("Prepare save " + result.Path);
     if (saveAsTif)
-      WriteTiff(pages, result.Path);
+      WriteTiff(pages, result.Path, existing);
     else
-      WritePdf(pages, result.Path);
+      WritePdf(pages, result.Path, existing);
     WriteLogMsg("Save to " + result.Path);
   } catch (const std::exception& error) {
     result.Error = QString::fromLocal8Bit(error.what());
@@ -136,7 +136,9 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
   TDocumentPages pages(pageList, indices);
   pages.Prepare(targetPath, options.OutputSize);
   if (options.PageText && !options.SaveAsTif) pages.SetText(options.PageText);
-  return SaveDocument(pages, targetPath, options.SaveAsTif);
+  return SaveDocument(
+      pages, targetPath, options.SaveAsTif,
+      options.ReplaceExisting ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused);
 }
 
 void WriteBackupTiff(TPageList& pageList, const QString& path, AtomicFileSink::TExisting existing) {

@@ -24,6 +24,8 @@ struct TSaveOptions {
   int OutputSize = osAuto;
   // Set: PDF pages carry their words invisibly over the image (TIFF ignores it).
   TPageTextSource PageText = {};
+  // Set only when the user asked for it: a file under the name is replaced.
+  bool ReplaceExisting = false;
 };
 
 // The outcome of a save: the path written (".tif" for TIFF output) and, when

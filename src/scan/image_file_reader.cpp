@@ -6,6 +6,8 @@
 
 #include "scan/image_page_rows.h"
 #include "scan/image_resolution_probe.h"
+#include "scan/jpeg_file_reader.h"
+#include "scan/page_size_limit.h"
 #include "scan/tiff_file_reader.h"
 #include "writers/common/pixel_rows.h"
 
@@ -55,9 +57,7 @@ TPage Convert(const QImage& source, TColourMode mode) {
       eachRow(source, [&](int y, const uchar* line) { rows.FromIndexed(y, line, palette); });
       break;
     }
-    case QImage::Format_Grayscale8:
-      eachRow(source, [&](int y, const uchar* line) { rows.FromGrey(y, line); });
-      break;
+    case QImage::Format_Grayscale8: eachRow(source, [&](int y, const uchar* line) { rows.FromGrey(y, line); }); break;
     case QImage::Format_RGB888:
     case QImage::Format_RGBA8888: {
       const TAlpha alpha = source.format() == QImage::Format_RGBA8888 ? TAlpha::Straight : TAlpha::None;
@@ -78,11 +78,21 @@ TPage Convert(const QImage& source, TColourMode mode) {
   return std::move(rows.Page());
 }
 
-// The file through Qt's readers; throws the reason only.
+QString SizeError(qint64 width, qint64 height) {
+  return QStringLiteral("ungültige Bildgröße %1 × %2").arg(width).arg(height);
+}
+
+// The file through Qt's readers; throws the reason only. The size the header
+// claims is checked before Qt takes the memory; Qt's own limit is raised to
+// the largest page (up to 8 bytes a pixel), which its default would refuse.
 TPage ReadWithQt(const QString& path, std::optional<TColourMode> mode) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
+  reader.setAllocationLimit(static_cast<int>(kLargestPagePixels * 8 / (1024 * 1024) + 1));
   const QByteArray format = reader.format();  // forgotten once read
+  const QSize claimed = reader.size();
+  if (claimed.isValid() && !FitsLargestPage(claimed.width(), claimed.height()))
+    throw std::runtime_error(SizeError(claimed.width(), claimed.height()).toStdString());
   const QImage image = reader.read();
   if (image.isNull()) throw std::runtime_error(reader.errorString().toStdString());
   TPage page = Convert(image, mode.value_or(OwnMode(image)));
@@ -92,28 +102,49 @@ TPage ReadWithQt(const QString& path, std::optional<TColourMode> mode) {
   return page;
 }
 
-}  // namespace
-
-std::runtime_error ImageFileError(const QString& path, const QString& reason) {
-  return std::runtime_error(
-      QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden: %2").arg(path, reason).toStdString());
+TPage ReadJpeg(const QString& path, std::optional<TColourMode> mode) {
+  const TJpegImage jpeg = ReadJpegImage(path);
+  TPage page = Convert(jpeg.Image, mode.value_or(OwnMode(jpeg.Image)));
+  page.Params.DpiX = jpeg.DpiX > 0 ? jpeg.DpiX : kImageFileDefaultDpi;
+  page.Params.DpiY = jpeg.DpiY > 0 ? jpeg.DpiY : kImageFileDefaultDpi;
+  return page;
 }
 
-int ReadImageFile(const QString& path, std::optional<TColourMode> mode, const TImagePageRead& pageRead) {
+int ReadPages(const QString& path, std::optional<TColourMode> mode, const TImagePageRead& pageRead) {
   const QFileInfo info(path);
   if (!info.exists()) throw ImageFileError(path, QStringLiteral("Datei nicht gefunden"));
   // A pipe or device would block or never end.
   if (!info.isFile()) throw ImageFileError(path, QStringLiteral("keine gewöhnliche Datei"));
-  if (IsTiffFile(path))
-    return ReadTiffPages(path, mode, pageRead);
-  TPage page;
-  try {
-    page = ReadWithQt(path, mode);
-  } catch (const std::runtime_error& error) {
-    throw ImageFileError(path, QString::fromStdString(error.what()));
-  }
-  pageRead(std::move(page));
+  if (IsTiffFile(path)) return ReadTiffPages(path, mode, pageRead);
+  pageRead(IsJpegFile(path) ? ReadJpeg(path, mode) : ReadWithQt(path, mode));
   return 1;
+}
+
+}  // namespace
+
+TImageFileError ImageFileError(const QString& path, const QString& reason) {
+  return TImageFileError(
+      QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden: %2").arg(path, reason).toStdString());
+}
+
+QString ImageErrorReason(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return QStringLiteral("nicht genug Speicher");
+  return QString::fromLocal8Bit(error.what());
+}
+
+int ReadImageFile(const QString& path, std::optional<TColourMode> mode, const TImagePageRead& pageRead) {
+  bool receiving = false;
+  const TImagePageRead hand = [&](TPage&& page) {
+    receiving = true;
+    pageRead(std::move(page));
+    receiving = false;
+  };
+  try {
+    return ReadPages(path, mode, hand);
+  } catch (const std::exception& error) {
+    if (receiving || dynamic_cast<const TImageFileError*>(&error)) throw;
+    throw ImageFileError(path, ImageErrorReason(error));
+  }
 }
 
 }  // namespace quorvane

@@ -25,13 +25,23 @@ using TImagePageRead = std::function<void(TPage&& page)>;
 // samples (8/1), colour as a 24-bit image (8/3). Without a mode the image's own
 // kind decides: 1-bit is black and white, grey is grey, anything else colour.
 // Transparent pixels lie on white paper. The resolution is the file's own,
-// else 300 dpi. Returns the number of pages. Throws std::runtime_error with a
-// German text naming the file when it (or one of its pages) cannot be read;
-// the pages before that have been handed to pageRead.
+// else 300 dpi. A page larger than a scanner's largest is refused before its
+// memory is taken. Returns the number of pages. Throws TImageFileError when the
+// file (or one of its pages) cannot be read, whatever the cause, out of memory
+// included; the pages before that have been handed to pageRead. What pageRead
+// throws passes through as it is.
 int ReadImageFile(const QString& path, std::optional<TColourMode> mode, const TImagePageRead& pageRead);
 
-// The text of a file that cannot be read: "Die Bilddatei "PATH" kann nicht
-// gelesen werden: " + reason.
-std::runtime_error ImageFileError(const QString& path, const QString& reason);
+// A German text naming the file that cannot be read.
+class TImageFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "Die Bilddatei "PATH" kann nicht gelesen werden: " + reason.
+TImageFileError ImageFileError(const QString& path, const QString& reason);
+
+// The reason an error gives, in German where it is our own kind of failure.
+QString ImageErrorReason(const std::exception& error);
 
 }  // namespace quorvane

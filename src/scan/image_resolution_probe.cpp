@@ -35,22 +35,6 @@ bool PngRecords(QFile& file) {
   }
 }
 
-// A JFIF segment whose density is in dots per inch or per centimetre.
-bool JpegRecords(QFile& file) {
-  if (file.read(2) != QByteArray("\xFF\xD8", 2)) return false;
-  while (true) {
-    const QByteArray marker = file.read(4);
-    if (marker.size() != 4 || static_cast<quint8>(marker.at(0)) != 0xFF) return false;
-    const auto code = static_cast<quint8>(marker.at(1));
-    if (code == 0xDA || code == 0xD9) return false;  // image data or end
-    const quint32 length = BigEndian(marker, 2, 2);
-    if (length < 2) return false;
-    const QByteArray data = file.read(length - 2);
-    if (code == 0xE0 && data.startsWith(QByteArray("JFIF\0", 5)) && data.size() >= 8)
-      return data.at(7) == 1 || data.at(7) == 2;
-  }
-}
-
 // The header's horizontal pixels per metre, 0 for none.
 bool BmpRecords(QFile& file) {
   const QByteArray header = file.read(42);
@@ -63,7 +47,6 @@ bool FileRecordsResolution(const QString& path, const QByteArray& format) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   if (format == "png") return PngRecords(file);
-  if (format == "jpeg" || format == "jpg") return JpegRecords(file);
   if (format == "bmp") return BmpRecords(file);
   return false;
 }

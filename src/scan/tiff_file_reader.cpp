@@ -4,19 +4,18 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "scan/image_page_rows.h"
+#include "scan/page_size_limit.h"
 
 namespace quorvane {
 
 namespace {
-
-// A page bigger than this is no scan; refused before its memory is taken.
-constexpr std::uint64_t kMaxPageBytes = 2ULL << 30;
 
 // libtiff's first error of the current step; warnings (unknown tags ...) are no failure.
 struct TTiffErrors {
@@ -101,7 +100,8 @@ TDirectory ReadDirectory(TIFF* tiff) {
   float x = 0, y = 0;
   std::uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-  if (unit != RESUNIT_NONE && TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) && TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y)) {
+  if (unit != RESUNIT_NONE && TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) &&
+      TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y)) {
     directory.dpiX = DpiOf(x, unit);
     directory.dpiY = DpiOf(y, unit);
   }
@@ -117,19 +117,21 @@ TColourMode OwnMode(const TDirectory& directory) {
 }
 
 // Any other form through libtiff's RGBA decoding (alpha premultiplied), a band
-// of rows at a time so that no second page is held.
+// of rows at a time so that no second page is held: at most 64 rows, fewer
+// for very wide pages.
 void DecodeRgbaBands(TIFF* tiff, const TDirectory& directory, TPageRows& rows, TTiffErrors& errors) {
-  constexpr int kBandRows = 64;
+  constexpr std::uint32_t kBandPixels = 1 << 20;
+  const int bandRows = static_cast<int>(std::clamp<std::uint32_t>(kBandPixels / directory.width, 1, 64));
   char reason[1024] = "";
   TIFFRGBAImage image;
   if (!TIFFRGBAImageOK(tiff, reason) || !TIFFRGBAImageBegin(&image, tiff, 0, reason))
     throw std::runtime_error(reason[0] ? reason : errors.first.toStdString());
   image.req_orientation = ORIENTATION_TOPLEFT;
   const auto height = static_cast<int>(directory.height);
-  std::vector<std::uint32_t> band(std::size_t{directory.width} * kBandRows);
+  std::vector<std::uint32_t> band(std::size_t{directory.width} * bandRows);
   bool ok = true;
-  for (int top = 0; ok && top < height; top += kBandRows) {
-    const int count = std::min(kBandRows, height - top);
+  for (int top = 0; ok && top < height; top += bandRows) {
+    const int count = std::min(bandRows, height - top);
     image.row_offset = top;
     ok = TIFFRGBAImageGet(&image, band.data(), directory.width, static_cast<std::uint32_t>(count)) != 0;
     for (int y = 0; ok && y < count; ++y)
@@ -137,7 +139,9 @@ void DecodeRgbaBands(TIFF* tiff, const TDirectory& directory, TPageRows& rows, T
                    TAlpha::Premultiplied);
   }
   TIFFRGBAImageEnd(&image);
-  if (!ok) throw std::runtime_error((errors.first.isEmpty() ? QStringLiteral("Bilddaten fehlen") : errors.first).toStdString());
+  if (!ok)
+    throw std::runtime_error(
+        (errors.first.isEmpty() ? QStringLiteral("Bilddaten fehlen") : errors.first).toStdString());
 }
 
 // The forms libtiff gives row by row; a failed row gives libtiff's reason.
@@ -148,12 +152,10 @@ void DecodeScanlines(TIFF* tiff, const TDirectory& directory, TPageRows& rows, T
   std::vector<std::uint8_t> inverted(directory.kind == TRowKind::Grey && !oneIsWhite ? line.size() : 0);
   for (int y = 0; y < height; ++y) {
     if (TIFFReadScanline(tiff, line.data(), static_cast<std::uint32_t>(y)) < 0)
-      throw std::runtime_error((errors.first.isEmpty() ? QStringLiteral("Zeile %1 fehlt").arg(y + 1) : errors.first)
-                                   .toStdString());
+      throw std::runtime_error(
+          (errors.first.isEmpty() ? QStringLiteral("Zeile %1 fehlt").arg(y + 1) : errors.first).toStdString());
     switch (directory.kind) {
-      case TRowKind::Bits:
-        rows.FromBits(y, line.data(), oneIsWhite);
-        break;
+      case TRowKind::Bits: rows.FromBits(y, line.data(), oneIsWhite); break;
       case TRowKind::Grey:
         if (oneIsWhite) {
           rows.FromGrey(y, line.data());
@@ -166,8 +168,7 @@ void DecodeScanlines(TIFF* tiff, const TDirectory& directory, TPageRows& rows, T
       case TRowKind::Rgba:
         rows.FromRgb(y, line.data(), directory.kind == TRowKind::Rgba ? TAlpha::Straight : TAlpha::None);
         break;
-      case TRowKind::Other:
-        break;
+      case TRowKind::Other: break;
     }
   }
 }
@@ -180,8 +181,7 @@ TPage DecodePage(TIFF* tiff, const TDirectory& directory, std::optional<TColourM
   else
     DecodeScanlines(tiff, directory, rows, errors);
   // A colour page of grey pixels only is a grey page, as for every other file.
-  if (!mode && rows.Mode() == TColourMode::Colour && !rows.SawColour())
-    rows.Page().Params.SamplesPerPixel = 1;
+  if (!mode && rows.Mode() == TColourMode::Colour && !rows.SawColour()) rows.Page().Params.SamplesPerPixel = 1;
   return std::move(rows.Page());
 }
 
@@ -206,15 +206,13 @@ int ReadTiffPages(const QString& path, std::optional<TColourMode> mode, const TI
     };
     errors.first.clear();  // a directory that was read may have had complaints
     const TDirectory directory = ReadDirectory(tiff.get());
-    const std::uint64_t bytesPerPixel = mode == TColourMode::BlackWhite ? 1 : 3;
-    if (directory.width == 0 || directory.height == 0 || directory.width > 0x7FFFFFFF || directory.height > 0x7FFFFFFF ||
-        std::uint64_t{directory.width} * directory.height * bytesPerPixel > kMaxPageBytes)
+    if (!FitsLargestPage(directory.width, directory.height))
       throw failure(QStringLiteral("ungültige Bildgröße %1 × %2").arg(directory.width).arg(directory.height));
     TPage page;
     try {
       page = DecodePage(tiff.get(), directory, mode, errors);
-    } catch (const std::runtime_error& error) {
-      throw failure(QString::fromStdString(error.what()));
+    } catch (const std::exception& error) {
+      throw failure(ImageErrorReason(error));
     }
     page.Params.DpiX = directory.dpiX;
     page.Params.DpiY = directory.dpiY;

@@ -1,14 +1,17 @@
 // quorvane-cli save: image files to a document, checked with libtiff.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "business_pages.h"
+#include "claiming_tiff.h"
 #include "cli_process.h"
 #include "libtiff_oracle.h"
 
@@ -132,16 +135,90 @@ TEST_F(CliSaveTest, BackupCopyFedBackGivesEveryPage) {
   }
 }
 
-// A file that cannot be read is named; the others still make the document,
-// and the exit status and the last line say that pages are missing.
-TEST_F(CliSaveTest, UnreadableFileIsNamedAndTheRestIsSaved) {
-  Write("broken.png", "not an image");
-  const CliResult result = Save({"--tiff", "-o", Path("Teil.pdf"), "sheet.pbm", "broken.png", "photo.ppm"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_TRUE(result.err.contains(QString::fromUtf8("quorvane-cli: Die Bilddatei \"broken.png\" kann nicht gelesen werden: ")))
-      << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains("quorvane-cli: 1 von 3 Bilddateien nicht gelesen, 2 Seiten gelesen")) << result.err.toStdString();
-  EXPECT_EQ(testing::DecodeFileWithLibtiff(Path("Teil.tif").toStdString()).size(), 2u);
+// A noisy colour picture as a JPEG file of some ten kilobytes.
+QByteArray NoiseJpeg() {
+  QImage image(120, 80, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, (x * 2654435761u + y * 40503u) >> 7);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  return buffer.data();
+}
+
+// The same JPEG file with the size in its frame header changed.
+QByteArray WithJpegSize(QByteArray jpeg, std::uint16_t width, std::uint16_t height) {
+  const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+  jpeg[frame + 5] = static_cast<char>(height >> 8);
+  jpeg[frame + 6] = static_cast<char>(height);
+  jpeg[frame + 7] = static_cast<char>(width >> 8);
+  jpeg[frame + 8] = static_cast<char>(width);
+  return jpeg;
+}
+
+// A file that cannot be read, whatever the reason, is named; the others still
+// make the document, and the exit status and the last line say that pages are
+// missing. No file's claimed size takes memory before it is checked.
+TEST_F(CliSaveTest, UnreadableFilesAreNamedAndTheRestIsSaved) {
+  const QByteArray jpeg = NoiseJpeg();
+  ASSERT_GT(jpeg.size(), 4000);
+  struct Case {
+    const char* name;
+    QByteArray bytes;  // none: the file is missing
+    QString reason;
+    bool raw = false;  // the backup copy instead of a TIFF document
+  };
+  const Case cases[] = {
+      {"broken.png", "not an image", {}},
+      {"broken.png", "not an image", {}, true},
+      {"missing.png", {}, "Datei nicht gefunden"},
+      {"palette.tif", testing::ClaimingTiff(200000000, 3, true),
+       QString::fromUtf8("Seite 1: ungültige Bildgröße 200000000 × 3")},
+      {"rgb.tif", testing::ClaimingTiff(700000000, 1, false),
+       QString::fromUtf8("Seite 1: ungültige Bildgröße 700000000 × 1")},
+      {"cut.jpg", jpeg.left(jpeg.size() / 2), "Premature end of JPEG file"},
+      {"huge.jpg", WithJpegSize(jpeg, 65000, 65000), QString::fromUtf8("ungültige Bildgröße 65000 × 65000")},
+      {"huge.pbm", "P4\n30000 30000\n" + QByteArray(64, '\0'), QString::fromUtf8("ungültige Bildgröße 30000 × 30000")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.bytes.isNull()) Write(c.name, c.bytes);
+    const QString stem = Path(QString(c.raw ? "Roh-" : "Teil-") + c.name);
+    const QString tiff = stem + ".tif";
+    const CliResult result =
+        Save({c.raw ? "--raw" : "--tiff", "-o", c.raw ? tiff : stem + ".pdf", "sheet.pbm", c.name, "photo.ppm"});
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_TRUE(result.err.contains(
+        QString("quorvane-cli: Die Bilddatei \"%1\" kann nicht gelesen werden: %2").arg(c.name, c.reason)))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("quorvane-cli: 1 von 3 Bilddateien nicht gelesen, 2 Seiten gelesen"))
+        << result.err.toStdString();
+    EXPECT_EQ(result.out, tiff);
+    EXPECT_EQ(testing::DecodeFileWithLibtiff(tiff.toStdString()).size(), 2u);
+  }
+}
+
+// The largest page a scanner gives (A3 at 600 dpi) in colour is read, through
+// Qt and through libjpeg, past Qt's own limit for images.
+TEST_F(CliSaveTest, TheLargestScannedPagesAreRead) {
+  const auto writeColour = [this](int width, int height, const char* name) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+      uchar* line = image.scanLine(y);
+      for (int i = 0; i < 3 * width; ++i) line[i] = static_cast<uchar>(i % 3 == 0 ? y : 200);
+    }
+    ASSERT_TRUE(image.save(Path(name))) << name;
+  };
+  writeColour(7016, 9921, "a3.png");
+  writeColour(4960, 7016, "a4.jpg");
+  const CliResult result = Save({"--tiff", "--mode", "colour", "-o", Path("Gross.pdf"), "a3.png", "a4.jpg"});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  const auto pages = testing::DecodeFileWithLibtiff(Path("Gross.tif").toStdString());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].width, 7016u);
+  EXPECT_EQ(pages[0].height, 9921u);
+  EXPECT_EQ(pages[1].width, 4960u);
+  EXPECT_EQ(pages[1].height, 7016u);
 }
 
 TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
@@ -149,6 +226,7 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
     QStringList args;
     int exitCode;
     QString absent;
+    QString says = QString();  // in the message
   };
   const Case cases[] = {
       {{"--tiff", "-o", Path("A.pdf"), "missing.png"}, 1, Path("A.tif")},
@@ -156,18 +234,21 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
       {{"--mode", "sepia", "-o", Path("C.pdf"), "sheet.pbm"}, 64, Path("C.pdf")},
       {{"--dpi", "0", "-o", Path("D.pdf"), "sheet.pbm"}, 64, Path("D.pdf")},
       {{"sheet.pbm"}, 64, {}},
-      {{"--ocr", "deu+xyz", "-o", Path("E.pdf"), "sheet.pbm"}, 64, Path("E.pdf")},
+      {{"--ocr", "deu+xyz", "-o", Path("E.pdf"), "sheet.pbm"}, 1, Path("E.pdf"), "\"xyz\""},
+      {{"--ocr", "deu+", "-o", Path("G.pdf"), "sheet.pbm"}, 64, Path("G.pdf"), "keine Sprachliste"},
       {{"--ocr", "deu", "--tiff", "-o", Path("F.pdf"), "sheet.pbm"}, 64, Path("F.tif")},
   };
   for (const Case& c : cases) {
     const CliResult result = Save(c.args);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(result.err.startsWith("quorvane-cli: ")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(c.says)) << result.err.toStdString();
     if (!c.absent.isEmpty()) {
       EXPECT_FALSE(QFileInfo::exists(c.absent)) << c.absent.toStdString();
     }
   }
-  EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(".qv-"), QStringList{});
+  EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(".qvtmp-"),
+            QStringList{});
 }
 
 TEST_F(CliSaveTest, OcrWritesASearchablePdfInTheGivenLanguages) {
@@ -180,7 +261,8 @@ TEST_F(CliSaveTest, OcrWritesASearchablePdfInTheGivenLanguages) {
   }
   Write("letter.pbm", pbm);
 
-  const CliResult result = Save({"--dpi", "300", "--ocr", "deu+eng", "-o", Path("Brief.pdf"), "letter.pbm", "sheet.pbm"});
+  const CliResult result =
+      Save({"--dpi", "300", "--ocr", "deu+eng", "-o", Path("Brief.pdf"), "letter.pbm", "sheet.pbm"});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_EQ(result.out, Path("Brief.pdf"));
   QProcess check;
@@ -190,10 +272,34 @@ TEST_F(CliSaveTest, OcrWritesASearchablePdfInTheGivenLanguages) {
   QProcess text;
   text.start("pdftotext", {"-enc", "UTF-8", Path("Brief.pdf"), "-"});
   ASSERT_TRUE(text.waitForFinished(30000));
-  const QStringList found = QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  const QStringList found =
+      QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
   const QStringList drawn = test::WordTexts(page.Words);
   EXPECT_GE(test::MatchedWords(drawn, found), drawn.size() * 95 / 100) << found.join(' ').toStdString();
   EXPECT_TRUE(found.contains(QStringLiteral("München"))) << found.join(' ').toStdString();
+}
+
+// Language data that cannot be loaded: every page is saved without text, each
+// is named on stderr, and the exit status says the document is not all it should be.
+TEST_F(CliSaveTest, RecognitionThatFailsSavesThePagesWithoutText) {
+  QTemporaryDir tessdata;
+  QFile damaged(QDir(tessdata.path()).filePath("deu.traineddata"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(QByteArray(5000, '\x5a'));
+  damaged.close();
+  const QByteArray before = qgetenv("TESSDATA_PREFIX");
+  qputenv("TESSDATA_PREFIX", tessdata.path().toUtf8());
+  const CliResult result = Save({"--ocr", "deu", "-o", Path("Ohne.pdf"), "sheet.pbm", "photo.ppm"});
+  if (before.isNull())
+    qunsetenv("TESSDATA_PREFIX");
+  else
+    qputenv("TESSDATA_PREFIX", before);
+  EXPECT_EQ(result.exitCode, 5) << result.err.toStdString();
+  EXPECT_EQ(result.out, Path("Ohne.pdf"));
+  for (const char* line : {"Seite 1 wird ohne Text gespeichert: ", "Seite 2 wird ohne Text gespeichert: ",
+                           "quorvane-cli: 2 Seiten ohne Text gespeichert"})
+    EXPECT_TRUE(result.err.contains(QString::fromUtf8(line))) << result.err.toStdString();
+  EXPECT_TRUE(RunTool("pdfinfo", {Path("Ohne.pdf")}).contains(QRegularExpression("Pages:\\s+2\\n")));
 }
 
 }  // namespace

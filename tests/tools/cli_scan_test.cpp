@@ -13,6 +13,7 @@
 
 #include <csignal>
 
+#include "claiming_tiff.h"
 #include "cli_process.h"
 #include "profiles/profile_store.h"
 
@@ -50,7 +51,8 @@ class CliScanTest : public ::testing::Test {
     QFile file(home_.filePath(QString("stack/") + name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("P1\n16 4\n");
-    for (int y = 0; y < 4; ++y) file.write(y == 2 ? "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n" : "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    for (int y = 0; y < 4; ++y)
+      file.write(y == 2 ? "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n" : "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
   }
 
   CliResult Scan(const QStringList& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
@@ -115,7 +117,8 @@ TEST_F(CliScanTest, AStackThatBreaksOffSavesItsPagesButDoesNotPassForComplete) {
   broken.close();
   const CliResult result = Scan({"--profile", "Post"});
   EXPECT_EQ(result.exitCode, 5) << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains("Der Stapel ist nicht vollst\u00e4ndig: 3 Seiten gelesen.")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("Der Stapel ist nicht vollst\u00e4ndig: 3 Seiten gelesen."))
+      << result.err.toStdString();
   EXPECT_TRUE(QFile::exists(Out("Teil.tif")));
 }
 
@@ -131,7 +134,8 @@ TEST_F(CliScanTest, AFailedSaveIsAFailureNotACancel) {
   big.close();
   const CliResult result = Scan({"--profile", "Post"}, 256 * 1024);
   EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains("quorvane-cli: Das Dokument konnte nicht gespeichert werden: ")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("quorvane-cli: Das Dokument konnte nicht gespeichert werden: "))
+      << result.err.toStdString();
   EXPECT_FALSE(QFile::exists(Out("Voll.tif")));
 }
 
@@ -141,9 +145,25 @@ TEST_F(CliScanTest, WaitsBrieflyForAnotherProgramThenGivesUpWithoutWriting) {
   ASSERT_TRUE(window.tryLock(0));
   const CliResult result = Scan({"--profile", "Post"});
   EXPECT_EQ(result.exitCode, 4);
-  EXPECT_TRUE(result.err.contains(QString::fromUtf8("Quorvane wird bereits mit dem Datenordner"))) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(QString::fromUtf8("Quorvane wird bereits mit dem Datenordner")))
+      << result.err.toStdString();
   EXPECT_FALSE(QFile::exists(Out("Post_000.tif")));
   window.unlock();
+  EXPECT_EQ(FileCount(), 0);
+}
+
+// On a data folder shared between workstations the lock of another one is not
+// taken over, but the message says whose it is and which file it is.
+TEST_F(CliScanTest, LockOfAnotherWorkstationNamesItsHolderAndFile) {
+  WriteProfile("Post", QString::fromUtf8("Post_{Z\u00e4hler}"), false, home_.filePath("out"));
+  QFile lock(home_.filePath("Vantel.lock"));
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write("4711\nquorvane\nplatz-7\n");
+  lock.close();
+  const CliResult result = Scan({"--profile", "Post"});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_TRUE(result.err.contains(home_.filePath("Vantel.lock") + ", Prozess 4711 (quorvane) auf Rechner platz-7"))
+      << result.err.toStdString();
   EXPECT_EQ(FileCount(), 0);
 }
 
@@ -166,7 +186,8 @@ TEST_F(CliScanTest, LockOfAProcessThatDiedDoesNotBlock) {
 }
 
 // Every file of the folder is read or named: a damaged file, one we may not
-// read and a pipe are reported, the files around them still arrive.
+// read, a pipe and a tiny file that claims gigabytes are reported, the files
+// around them still arrive.
 TEST_F(CliScanTest, UnreadableFilesAreNamedAndTheOthersScanned) {
   WriteProfile("Post", "Brief", false, home_.filePath("out"));
   QFile broken(home_.filePath("stack/page3.png"));
@@ -177,15 +198,22 @@ TEST_F(CliScanTest, UnreadableFilesAreNamedAndTheOthersScanned) {
   ASSERT_TRUE(QFile::setPermissions(home_.filePath("stack/page4.pbm"), QFileDevice::Permissions()));
   const bool lockedOut = !QFile(home_.filePath("stack/page4.pbm")).open(QIODevice::ReadOnly);  // not so for root
   ASSERT_EQ(mkfifo(QFile::encodeName(home_.filePath("stack/page5.pbm")).constData(), 0600), 0);
+  QFile huge(home_.filePath("stack/page6.tif"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  huge.write(testing::ClaimingTiff(200000000, 3, true));
+  huge.close();
 
   const CliResult result = Scan({"--profile", "Post"});
   const auto named = [&](const char* name) {
-    return result.err.contains("Die Bilddatei \"" + home_.filePath(QString("stack/") + name) + "\" kann nicht gelesen werden");
+    return result.err.contains("Die Bilddatei \"" + home_.filePath(QString("stack/") + name) +
+                               "\" kann nicht gelesen werden");
   };
   EXPECT_TRUE(named("page3.png")) << result.err.toStdString();
   EXPECT_EQ(named("page4.pbm"), lockedOut) << result.err.toStdString();
   EXPECT_TRUE(named("page5.pbm")) << result.err.toStdString();
-  EXPECT_TRUE(result.err.contains(QString("quorvane-cli: Scan Fehler: %1 von 6 Bilddateien nicht gelesen").arg(lockedOut ? 3 : 2)))
+  EXPECT_TRUE(named("page6.tif")) << result.err.toStdString();
+  EXPECT_TRUE(
+      result.err.contains(QString("quorvane-cli: Scan Fehler: %1 von 7 Bilddateien nicht gelesen").arg(lockedOut ? 4 : 3)))
       << result.err.toStdString();
   EXPECT_TRUE(result.out.contains(QString("Page: %1").arg(lockedOut ? 3 : 4))) << result.out.toStdString();
   EXPECT_TRUE(QFile::exists(Out("Brief.tif")));

@@ -58,7 +58,8 @@ const char* const kUsage =
     "  2   die Profildatei ist nicht lesbar\n"
     "  3   scan: im Dateinamen-Dialog abgebrochen\n"
     "  4   scan: ein anderes Quorvane-Programm benutzt den Datenordner\n"
-    "  5   scan: gespeichert, aber nicht der ganze Stapel (Scanner brach ab, Datei unlesbar)\n"
+    "  5   scan, save: gespeichert, aber nicht alles (Scanner brach ab, Datei unlesbar,\n"
+    "      Texterkennung fehlgeschlagen)\n"
     "  64  falscher Aufruf\n"
     "\n"
     "\"quorvane-cli BEFEHL --help\" zeigt die Optionen eines Befehls.\n";

@@ -12,7 +12,6 @@
 
 #include "command_line.h"
 #include "commands.h"
-#include "shell/client_routines.h"
 #include "scan/document_saver.h"
 #include "scan/image_file_reader.h"
 #include "scan/ocr/document_text.h"
@@ -20,6 +19,7 @@
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/upright_page.h"
 #include "scan/page_list.h"
+#include "shell/client_routines.h"
 
 namespace quorvane::cli {
 
@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kSaved = 0;
 constexpr int kFailed = 1;
+constexpr int kIncomplete = 5;  // saved, but without every input file
 constexpr int kMaxDpi = 100000;
 
 struct TSaveArguments {
@@ -129,7 +130,8 @@ std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parse
   }
   if (commandLine.IsSet(QStringLiteral("ocr"))) {
     const QString value = commandLine.Value(QStringLiteral("ocr"));
-    if (const QString problem = CheckOcrLanguages(value); !problem.isEmpty()) return commandLine.UsageError(problem);
+    // Missing language data is no wrong call: it is checked after the arguments.
+    if (!IsOcrLanguageList(value)) return commandLine.UsageError(CheckOcrLanguages(value));
     parsed.ocrLanguages = value;
   }
   if (parsed.target.isEmpty()) return commandLine.UsageError(QStringLiteral("Das Ziel fehlt (-o ZIEL)."));
@@ -146,6 +148,12 @@ int RunSaveCommand(const QStringList& args) {
   QTextStream out(stdout);
   TSaveArguments parsed;
   if (const std::optional<int> ended = ParseArguments(args, parsed)) return *ended;
+  if (!parsed.ocrLanguages.isEmpty()) {
+    if (const QString problem = CheckOcrLanguages(parsed.ocrLanguages); !problem.isEmpty()) {
+      PrintError(problem);
+      return kFailed;
+    }
+  }
   // Like the window, an existing document is never replaced unasked.
   const QString written =
       parsed.tiff && !parsed.raw ? ReplaceFileExt(parsed.target, QStringLiteral(".tif")) : parsed.target;
@@ -185,9 +193,20 @@ int RunSaveCommand(const QStringList& args) {
                    .arg(unread.size())
                    .arg(parsed.images.size())
                    .arg(pages.PageCount()));
-    return kFailed;
   };
-  if (pages.PageCount() == 0) return reportShort();
+  int textless = 0;  // pages whose text recognition failed
+  const auto savedStatus = [&] {
+    if (unread.isEmpty() && textless == 0) return kSaved;
+    if (!unread.isEmpty()) reportShort();
+    if (textless > 0)
+      PrintError((textless == 1 ? QStringLiteral("1 Seite") : QStringLiteral("%1 Seiten").arg(textless)) +
+                 QStringLiteral(" ohne Text gespeichert."));
+    return kIncomplete;
+  };
+  if (pages.PageCount() == 0) {
+    reportShort();
+    return kFailed;
+  }
   if (parsed.raw) {
     try {
       WriteBackupTiff(pages, parsed.target,
@@ -197,10 +216,10 @@ int RunSaveCommand(const QStringList& args) {
       return kFailed;
     }
     out << parsed.target << Qt::endl;
-    return unread.isEmpty() ? kSaved : reportShort();
+    return savedStatus();
   }
 
-  TSaveOptions options{parsed.tiff, parsed.outputSize, {}};
+  TSaveOptions options{parsed.tiff, parsed.outputSize, {}, parsed.overwrite};
   // Declared before the save so the text source outlives it.
   std::unique_ptr<TTextRecognitionWorker> recognition;
   if (!parsed.ocrLanguages.isEmpty()) {
@@ -210,6 +229,7 @@ int RunSaveCommand(const QStringList& args) {
     // Statuses go to stderr: stdout carries only the written path.
     options.PageText =
         AwaitDocumentText(*recognition, pages, pages.AllIndices(), [](const QString& text) { PrintError(text); });
+    textless = static_cast<int>(RecognitionFailures(*recognition, pages, pages.AllIndices()).size());
   }
   const TSaveResult result = SaveAllPages(pages, parsed.target, options);
   if (!result.Ok()) {
@@ -217,7 +237,7 @@ int RunSaveCommand(const QStringList& args) {
     return kFailed;
   }
   out << result.Path << Qt::endl;
-  return unread.isEmpty() ? kSaved : reportShort();
+  return savedStatus();
 }
 
 }  // namespace quorvane::cli

@@ -17,4 +17,8 @@ bool IsBlankPage(const TPageView& page, double tolerance);
 // The same verdict from a page's MajorityColourShare.
 bool IsBlankShare(double majorityShare, double tolerance);
 
+// A profile's blank-page tolerance counts tenths of a percent of the page:
+// 5 is 0.005, so a signature (about 1 %) keeps its page.
+constexpr double BlankTolerance(int profileTolerance) { return profileTolerance / 1000.0; }
+
 }  // namespace quorvane

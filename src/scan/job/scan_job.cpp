@@ -386,7 +386,7 @@ void TScanJob::RemoveBlankPagesKeepingCodes() {
     // A separator sheet is nearly blank; the barcode on it must still split or name the stack.
     keep = [this](const TPageView& page) { return !readCodes_(page).isEmpty(); };
   }
-  const std::vector<int> kept = RemoveBlankPages(pages_, profiles_.MemDataRBPToleranz.AsInteger() / 1000.0, keep);
+  const std::vector<int> kept = RemoveBlankPages(pages_, BlankTolerance(profiles_.MemDataRBPToleranz.AsInteger()), keep);
   for (const int index : kept) {
     WriteLogMsg(QStringLiteral("Blank page %1 kept, it carries a barcode").arg(index + 1));
   }

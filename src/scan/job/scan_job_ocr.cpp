@@ -33,7 +33,7 @@ void TScanJob::HandToRecognition(int index) {
   const std::shared_ptr<TStoredPage> page = pages_.StoredPage(index);
   // A page the blank test will remove is not worth recognising.
   if (profiles_.MemDataRemoveBlankPage.AsBoolean() && page->MajorityShare &&
-      IsBlankShare(*page->MajorityShare, profiles_.MemDataRBPToleranz.AsInteger() / 1000.0))
+      IsBlankShare(*page->MajorityShare, BlankTolerance(profiles_.MemDataRBPToleranz.AsInteger())))
     return;
   recognition_->Add(page);
 }

@@ -10,19 +10,29 @@ QString RecognitionRemainingStatus(int pages) {
                     : QStringLiteral("Texterkennung: noch %1 Seiten").arg(pages);
 }
 
+QStringList RecognitionFailures(const TTextRecognitionWorker& worker, const TPageList& list,
+                                const std::vector<int>& indices) {
+  QStringList failures;
+  for (const int index : indices) {
+    const std::optional<TRecognition> result = worker.Result(list.StoredPage(index));
+    if (result && !result->Ok())
+      failures << QStringLiteral("Seite %1 wird ohne Text gespeichert: %2").arg(index + 1).arg(result->Error);
+  }
+  return failures;
+}
+
 TPageTextSource AwaitDocumentText(TTextRecognitionWorker& worker, const TPageList& list,
                                   const std::vector<int>& indices, const std::function<void(const QString&)>& status,
                                   const std::function<void()>& idle) {
   std::vector<std::shared_ptr<TStoredPage>> pages;
   for (const int index : indices) pages.push_back(list.StoredPage(index));
-  worker.WaitFor(pages, [&](int left) {
-    if (left > 0) status(RecognitionRemainingStatus(left));
-  }, idle);
-  for (std::size_t k = 0; k < pages.size(); ++k) {
-    const std::optional<TRecognition> result = worker.Result(pages[k]);
-    if (!result || result->Ok()) continue;
-    const QString text =
-        QStringLiteral("Seite %1 wird ohne Text gespeichert: %2").arg(indices[k] + 1).arg(result->Error);
+  worker.WaitFor(
+      pages,
+      [&](int left) {
+        if (left > 0) status(RecognitionRemainingStatus(left));
+      },
+      idle);
+  for (const QString& text : RecognitionFailures(worker, list, indices)) {
     WriteLogMsg(text);
     status(text);
   }

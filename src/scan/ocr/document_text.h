@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -14,6 +15,11 @@ class TPageList;
 
 // The status line while a save waits: "Texterkennung: noch 3 Seiten".
 QString RecognitionRemainingStatus(int pages);
+
+// "Seite N wird ohne Text gespeichert: reason" for each page at `indices`
+// whose recognition failed.
+QStringList RecognitionFailures(const TTextRecognitionWorker& worker, const TPageList& list,
+                                const std::vector<int>& indices);
 
 // Waits until the worker has recognised the pages at `indices` of the list,
 // showing how many are left through `status` and letting events run through

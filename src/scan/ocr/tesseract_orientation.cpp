@@ -2,6 +2,7 @@
 
 #include <tesseract/baseapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "profiles/profile_ocr_option.h"
@@ -41,9 +42,11 @@ bool TTesseractOrientation::Load() {
 
 std::optional<int> TTesseractOrientation::UprightTurns(const TPageView& page, int dpi) {
   if (!Load() || page.width < 1 || page.height < 1) return std::nullopt;
-  const std::vector<unsigned char> grey = GreyPixels(page);
-  api_->SetImage(grey.data(), page.width, page.height, 1, page.width);
-  api_->SetSourceResolution(dpi > 0 ? dpi : kDefaultDpi);
+  // A page larger than any scan is judged at a fraction of its size.
+  const int step = ReductionStep(page);
+  const TGreyImage grey = GreyPixels(page, step);
+  api_->SetImage(grey.pixels.data(), grey.width, grey.height, 1, grey.width);
+  api_->SetSourceResolution(std::max(1, (dpi > 0 ? dpi : kDefaultDpi) / step));
   int degrees = 0;
   float confidence = 0;
   const char* script = nullptr;

@@ -6,15 +6,30 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "profiles/windows1252.h"
 #include "scan/ocr/grey_pixels.h"
+#include "shell/log.h"
 
 namespace quorvane {
 
 namespace {
+
+// Boxes found on a reduced page, on the page itself.
+void ScaleWords(TPageText& words, int step, const TPageView& page) {
+  if (step == 1) return;
+  for (TPageWord& word : words) {
+    word.Left *= step;
+    word.Top *= step;
+    word.Right = std::min(word.Right * step, page.width);
+    word.Bottom = std::min(word.Bottom * step, page.height);
+    word.Baseline *= step;
+    word.LineHeight *= step;
+  }
+}
 
 bool Cancel(void* cancelled, int) { return (*static_cast<const TRecognitionCancelled*>(cancelled))(); }
 
@@ -54,7 +69,8 @@ TPageText Words(tesseract::TessBaseAPI& api) {
 
 }  // namespace
 
-TTesseractRecogniser::TTesseractRecogniser(QString languages) : languages_(std::move(languages)) {}
+TTesseractRecogniser::TTesseractRecogniser(QString languages, std::chrono::milliseconds pageTimeLimit)
+    : languages_(std::move(languages)), pageTimeLimit_(pageTimeLimit) {}
 
 TTesseractRecogniser::~TTesseractRecogniser() = default;
 
@@ -83,10 +99,17 @@ TRecognition TTesseractRecogniser::Recognise(const TPageView& page, int dpi, con
   result.Error = Load();
   if (!result.Ok()) return result;
   if (page.width < 1 || page.height < 1) return result;
-  const std::vector<unsigned char> grey = GreyPixels(page);
-  api_->SetImage(grey.data(), page.width, page.height, 1, page.width);
-  api_->SetSourceResolution(dpi > 0 ? dpi : 300);
+  const int step = ReductionStep(page);
+  if (step > 1)
+    WriteLogMsg(QStringLiteral("Texterkennung: die Seite (%1 × %2 Pixel) wird auf 1/%3 verkleinert erkannt.")
+                    .arg(page.width)
+                    .arg(page.height)
+                    .arg(step));
+  const TGreyImage grey = GreyPixels(page, step);
+  api_->SetImage(grey.pixels.data(), grey.width, grey.height, 1, grey.width);
+  api_->SetSourceResolution(std::max(1, (dpi > 0 ? dpi : 300) / step));
   tesseract::ETEXT_DESC monitor;
+  monitor.set_deadline_msecs(static_cast<std::int32_t>(pageTimeLimit_.count()));
   if (cancelled) {
     monitor.cancel = Cancel;
     monitor.cancel_this = const_cast<TRecognitionCancelled*>(&cancelled);
@@ -96,12 +119,19 @@ TRecognition TTesseractRecogniser::Recognise(const TPageView& page, int dpi, con
     api_->Clear();
     return {};
   }
+  if (monitor.deadline_exceeded()) {
+    api_->Clear();
+    result.Error = QStringLiteral("die Erkennung dauerte l\u00e4nger als %1 s.")
+                       .arg(std::chrono::duration_cast<std::chrono::duration<double>>(pageTimeLimit_).count());
+    return result;
+  }
   if (status != 0) {
     api_->Clear();
     result.Error = QStringLiteral("Tesseract hat die Seite nicht erkannt.");
     return result;
   }
   result.Words = Words(*api_);
+  ScaleWords(result.Words, step, page);
   api_->Clear();
   return result;
 }

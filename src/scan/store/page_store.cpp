@@ -23,11 +23,10 @@ const QString kPageSuffix = QStringLiteral(".qvp");
 
 QString PageFileName(quint64 number) { return QStringLiteral("p%1").arg(number, 6, 10, QLatin1Char('0')) + kPageSuffix; }
 
-std::unique_ptr<QLockFile> LockFolder(const QString& folder) {
-  auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kLockFile));
-  // Only a dead owner frees a job folder, however long its job runs.
-  lock->setStaleLockTime(0);
-  if (!lock->tryLock(0)) return nullptr;
+// Only a dead owner frees a job folder, however long its job runs.
+std::unique_ptr<TLockFile> LockFolder(const QString& folder) {
+  auto lock = std::make_unique<TLockFile>(QDir(folder).filePath(kLockFile));
+  if (lock->TryLock(0) != TLockFile::TResult::Locked) return nullptr;
   return lock;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QLockFile>
 #include <QString>
 
 #include <condition_variable>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "scan/store/stored_page.h"
+#include "shell/lock_file.h"
 
 namespace quorvane {
 
@@ -74,7 +74,7 @@ class TPageStore {
 
   QString folder_;
   TJobInfo info_;
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<TLockFile> lock_;
   std::vector<std::shared_ptr<TStoredPage>> adopted_;
   quint64 nextNumber_ = 1;
 

@@ -1,17 +1,17 @@
 #include "byte_sink.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <filesystem>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -61,7 +61,8 @@ FileSink::~FileSink() {
 void FileSink::Write(const std::uint8_t* data, std::size_t size) {
   if (!file_) ThrowFileError(EBADF, "ist schon geschlossen (schreiben)", path_);
   SwitchTo(false);
-  if (size != 0 && std::fwrite(data, 1, size, file_) != size) ThrowFileError(errno, "kann nicht geschrieben werden", path_);
+  if (size != 0 && std::fwrite(data, 1, size, file_) != size)
+    ThrowFileError(errno, "kann nicht geschrieben werden", path_);
 }
 
 void FileSink::SwitchTo(bool reading) {
@@ -79,7 +80,8 @@ std::uint64_t FileSink::Position() const {
 
 void FileSink::Seek(std::uint64_t position) {
   if (!file_) ThrowFileError(EBADF, "ist schon geschlossen (positionieren)", path_);
-  if (::fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) ThrowFileError(errno, "kann nicht positioniert werden", path_);
+  if (::fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0)
+    ThrowFileError(errno, "kann nicht positioniert werden", path_);
 }
 
 std::uint64_t FileSink::Size() {
@@ -112,8 +114,8 @@ void FileSink::Close() {
 
 namespace {
 
-constexpr std::string_view kTempPrefix = ".qv-";
-constexpr std::size_t kTempRandomChars = 6;  // what mkstemp fills in
+constexpr std::string_view kTempPrefix = ".qvtmp-";
+constexpr std::size_t kTempRandomChars = 12;
 constexpr auto kStaleTempAge = std::chrono::hours(24);
 
 std::string FolderOf(const std::string& path) {
@@ -122,19 +124,54 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder itself, not what a link in its place points to.
+int OpenFolder(const std::string& folder, const std::string& targetPath) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) return fd;
+  if (errno == ELOOP) ThrowFileError(ELOOP, "kann nicht angelegt werden, ihr Ordner ist eine Verknüpfung", targetPath);
+  ThrowFileError(errno, "kann nicht angelegt werden", targetPath);
+}
+
+std::string RandomTempName() {
+  static thread_local std::mt19937_64 random(
+      std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) << 32 ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string name(kTempPrefix);
+  std::uint64_t bits = random();
+  for (std::size_t i = 0; i < kTempRandomChars; ++i, bits >>= 4) name += kHex[bits & 15];
+  return name;
+}
+
 // Temporary files of a process killed mid-write; younger ones may still be
-// in use by another save.
-void RemoveStaleTempFiles(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const auto now = fs::file_time_type::clock::now();
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (!AtomicFileSink::IsTempFileName(it->path().filename().string())) continue;
-    std::error_code entryError;
-    if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
-    const auto written = it->last_write_time(entryError);
-    if (!entryError && now - written > kStaleTempAge) fs::remove(it->path(), entryError);
+// in use by another save. Only regular files of this user with our name go:
+// nothing a user put there, nothing a link points to.
+void RemoveStaleTempFiles(int folderFd) {
+  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return;
   }
+  const auto now = std::chrono::system_clock::now();
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!AtomicFileSink::IsTempFileName(name)) continue;
+    struct stat info {};
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
+    if (now - written > kStaleTempAge) stale.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) ::unlinkat(folderFd, name.c_str(), 0);
 }
 
 }  // namespace
@@ -142,51 +179,77 @@ void RemoveStaleTempFiles(const std::string& folder) {
 bool AtomicFileSink::IsTempFileName(const std::string& name) {
   if (name.size() != kTempPrefix.size() + kTempRandomChars || name.rfind(kTempPrefix, 0) != 0) return false;
   return std::all_of(name.begin() + kTempPrefix.size(), name.end(),
-                     [](unsigned char c) { return std::isalnum(c) != 0; });
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 AtomicFileSink::TTempFile AtomicFileSink::CreateTemp(const std::string& targetPath) {
-  const std::string folder = FolderOf(targetPath);
-  RemoveStaleTempFiles(folder);
-  std::string name = folder + "/" + std::string(kTempPrefix) + std::string(kTempRandomChars, 'X');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) ThrowFileError(errno, "kann nicht angelegt werden", targetPath);
-  return {fd, name};
+  const int folderFd = OpenFolder(FolderOf(targetPath), targetPath);
+  RemoveStaleTempFiles(folderFd);
+  for (int attempt = 0;; ++attempt) {
+    std::string name = RandomTempName();
+    const int fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return {folderFd, fd, std::move(name)};
+    if (errno == EEXIST && attempt < 100) continue;
+    const int error = errno;
+    ::close(folderFd);
+    ThrowFileError(error, "kann nicht angelegt werden", targetPath);
+  }
 }
 
 AtomicFileSink::AtomicFileSink(std::string targetPath, TExisting existing)
     : AtomicFileSink(CreateTemp(targetPath), targetPath, existing) {}
 
-AtomicFileSink::AtomicFileSink(TTempFile temp, std::string targetPath, TExisting existing)
+AtomicFileSink::AtomicFileSink(TTempFile temp, std::string targetPath, TExisting existing) try
     : targetPath_(std::move(targetPath)),
-      tempPath_(std::move(temp.path)),
+      folder_(FolderOf(targetPath_)),
+      targetName_(NameOf(targetPath_)),
+      folderFd_(temp.folderFd),
+      tempName_(temp.name),
       existing_(existing),
-      file_(temp.fd, targetPath_) {}
+      file_(temp.fd, targetPath_) {
+} catch (...) {
+  // No destructor runs for a sink that never was: its file and folder go here.
+  ::unlinkat(temp.folderFd, temp.name.c_str(), 0);
+  ::close(temp.folderFd);
+}
 
 AtomicFileSink::~AtomicFileSink() {
-  if (!committed_) ::unlink(tempPath_.c_str());
+  if (!committed_) ::unlinkat(folderFd_, tempName_.c_str(), 0);
+  ::close(folderFd_);
 }
+
+std::string AtomicFileSink::TempPath() const { return folder_ + "/" + tempName_; }
 
 void AtomicFileSink::Commit() {
   file_.Close();
-  // mkstemp creates 0600; documents get the usual permissions.
+  // The temporary file is created 0600; documents get the usual permissions.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ::chmod(tempPath_.c_str(), 0666 & ~mask);
+  ::fchmodat(folderFd_, tempName_.c_str(), 0666 & ~mask, 0);
   MoveIntoPlace();
   committed_ = true;
+  // The new name survives a power cut only once the folder is on disk too.
+  if (::fsync(folderFd_) != 0 && errno != EINVAL) ThrowFileError(errno, "kann nicht geschrieben werden", targetPath_);
 }
 
 void AtomicFileSink::MoveIntoPlace() {
+  const char* temp = tempName_.c_str();
+  const char* target = targetName_.c_str();
   if (existing_ == TExisting::Replaced) {
-    if (std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ThrowFileError(errno, "kann nicht ersetzt werden", targetPath_);
+    if (::renameat(folderFd_, temp, folderFd_, target) != 0)
+      ThrowFileError(errno, "kann nicht ersetzt werden", targetPath_);
     return;
   }
-  if (::renameat2(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, targetPath_.c_str(), RENAME_NOREPLACE) == 0) return;
-  if (errno != EINVAL && errno != ENOSYS) ThrowFileError(errno, "kann nicht angelegt werden", targetPath_);
+  if (::renameat2(folderFd_, temp, folderFd_, target, RENAME_NOREPLACE) == 0) return;
+  if (errno == EEXIST) ThrowFileError(EEXIST, "existiert bereits", targetPath_);
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+    ThrowFileError(errno, "kann nicht angelegt werden", targetPath_);
   // File systems without that rename still refuse a second link of the same name.
-  if (::link(tempPath_.c_str(), targetPath_.c_str()) != 0) ThrowFileError(errno, "kann nicht angelegt werden", targetPath_);
-  ::unlink(tempPath_.c_str());
+  if (::linkat(folderFd_, temp, folderFd_, target, 0) != 0) {
+    if (errno == EEXIST) ThrowFileError(EEXIST, "existiert bereits", targetPath_);
+    ThrowFileError(errno, "kann nicht angelegt werden", targetPath_);
+  }
+  ::unlinkat(folderFd_, temp, 0);
 }
 
 }  // namespace quorvane

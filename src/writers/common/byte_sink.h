@@ -108,18 +108,24 @@ class FileSink final : public SeekableSink {
 
 // Writes a document beside its target and renames it into place only when
 // complete, so a failure never leaves a half-written file under the target name.
-// The temporary file has a short hidden name of its own (".qv-XXXXXX"), so any
-// target name the file system takes can be written; such files left behind by
-// a killed process are removed by the next save into the folder once they are
-// a day old. Errors name the target.
+// The target folder is opened once (never through a link as its last part) and
+// the temporary file is created, synced and renamed relative to it, so a folder
+// swapped meanwhile is not written through. The temporary file has a short
+// hidden name of its own (".qvtmp-" and twelve random hex digits), so any target
+// name the file system takes can be written; such files left behind by a killed
+// process are removed by the next save into the folder once they are a day old,
+// and only when they are regular files of this user. Errors name the target.
 class AtomicFileSink final : public SeekableSink {
  public:
   // Refused: Commit() fails with EEXIST rather than replace a file that is
-  // already there, also one another process put there meanwhile.
+  // already there, also one another process put there meanwhile. Replaced
+  // only where the user asked for it.
   enum class TExisting { Replaced, Refused };
 
-  explicit AtomicFileSink(std::string targetPath, TExisting existing = TExisting::Replaced);
+  explicit AtomicFileSink(std::string targetPath, TExisting existing = TExisting::Refused);
   ~AtomicFileSink() override;  // removes the partial file unless Commit() succeeded
+  AtomicFileSink(const AtomicFileSink&) = delete;
+  AtomicFileSink& operator=(const AtomicFileSink&) = delete;
 
   void Write(const std::uint8_t* data, std::size_t size) override { file_.Write(data, size); }
   using ByteSink::Write;
@@ -127,23 +133,28 @@ class AtomicFileSink final : public SeekableSink {
   void Seek(std::uint64_t position) override { file_.Seek(position); }
   std::uint64_t Size() override { return file_.Size(); }
   std::size_t Read(std::uint8_t* data, std::size_t size) override { return file_.Read(data, size); }
+  // Syncs the file, renames it into place and syncs the folder.
   void Commit();
-  const std::string& TempPath() const { return tempPath_; }
+  std::string TempPath() const;
 
   // True for a file name this sink gives its temporary files.
   static bool IsTempFileName(const std::string& name);
 
  private:
   struct TTempFile {
+    int folderFd;
     int fd;
-    std::string path;
+    std::string name;
   };
   AtomicFileSink(TTempFile temp, std::string targetPath, TExisting existing);
   void MoveIntoPlace();
   static TTempFile CreateTemp(const std::string& targetPath);
 
   std::string targetPath_;
-  std::string tempPath_;
+  std::string folder_;
+  std::string targetName_;
+  int folderFd_;
+  std::string tempName_;
   TExisting existing_;
   FileSink file_;
   bool committed_ = false;

@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 TPDFDocumentInfo DocumentTexts(const TIOParams& params) {
-  return {params.PDF_Title,   params.PDF_Author,  params.PDF_Subject,
+  return {params.PDF_Title,    params.PDF_Author,  params.PDF_Subject,
           params.PDF_Keywords, params.PDF_Creator, params.PDF_Producer};
 }
 
@@ -41,9 +41,10 @@ void SaveToStreamPDF(ByteSink& stream, TMultiPageIO& io, bool selectedOnly) {
   io.FinishWork();
 }
 
-void SaveToFilePDF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly) {
+void SaveToFilePDF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly,
+                   AtomicFileSink::TExisting existing) {
   io.Aborting = false;
-  AtomicFileSink file(fileName);
+  AtomicFileSink file(fileName, existing);
   SaveToStreamPDF(file, io, selectedOnly);
   file.Commit();
 }

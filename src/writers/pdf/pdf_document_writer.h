@@ -19,7 +19,9 @@ void SaveToStreamPDF(ByteSink& stream, TMultiPageIO& io, bool selectedOnly);
 
 // Same into a file. The document is written beside the target and renamed
 // into place when complete, so a failure never leaves a half-written file
-// under the target name and an existing file survives it.
-void SaveToFilePDF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly);
+// under the target name and an existing file survives it; it is replaced
+// only with TExisting::Replaced.
+void SaveToFilePDF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly,
+                   AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Refused);
 
 }  // namespace quorvane

@@ -18,6 +18,6 @@ bool SaveToStreamTIFF(SeekableSink& stream, TMultiPageIO& io, bool selectedOnly)
 // No pages give an empty file. Errors name the file and the reason; with
 // TExisting::Refused an existing file is an error, never replaced.
 bool SaveToFileTIFF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly,
-                    AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Replaced);
+                    AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Refused);
 
 }  // namespace quorvane

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <csignal>
 #include <memory>
 
 namespace quorvane::testing {
@@ -34,6 +35,11 @@ class WidgetTestEnvironment : public ::testing::Environment {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY")) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // As the program's main does (BlockQuitSignals), before Qt starts threads of its own.
+    sigset_t quit;
+    sigemptyset(&quit);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&quit, signal);
+    pthread_sigmask(SIG_BLOCK, &quit, nullptr);
     application_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setApplicationName(QStringLiteral("Quorvane"));
   }

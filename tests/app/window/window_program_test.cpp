@@ -43,8 +43,8 @@ std::vector<test::FixtureValue> OneProfile() {
 
 class WindowProgramSignal : public ::testing::TestWithParam<int> {};
 
-// Logout and Ctrl+C end the program as its own close does: placement and
-// scanner choice stored, the profile table written, the lock let go.
+// Logout, Ctrl+C and a closed terminal end the program as its own close does:
+// placement and scanner choice stored, the profile table written, the lock let go.
 TEST_P(WindowProgramSignal, ClosesAsTheWindowsOwnCloseDoes) {
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
@@ -62,6 +62,12 @@ TEST_P(WindowProgramSignal, ClosesAsTheWindowsOwnCloseDoes) {
   env.insert(QStringLiteral("QUORVANE_HOME"), home);
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
   program.setProcessEnvironment(env);
+  // Started as from a desktop: no signal blocked, whatever this test process blocks.
+  program.setChildProcessModifier([] {
+    sigset_t none;
+    sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+  });
   program.start(QStringLiteral(QUORVANE_WINDOW), {});
   ASSERT_TRUE(program.waitForStarted());
   // The lock is taken once the program can end cleanly.
@@ -84,7 +90,7 @@ TEST_P(WindowProgramSignal, ClosesAsTheWindowsOwnCloseDoes) {
   EXPECT_TRUE(stored.contains("MainFm")) << stored.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, WindowProgramSignal, ::testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(TermIntAndHup, WindowProgramSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 }  // namespace
 }  // namespace quorvane

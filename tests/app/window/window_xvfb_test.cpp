@@ -21,11 +21,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
+
+#include <unistd.h>
 
 #include "shell/client_routines.h"
 #include "app/demo_home.h"
 #include "app/main_window.h"
+#include "app/quit_signals.h"
 #include "profiles/profile_store.h"
 #include "profiles/widgets/profile_editor.h"
 #include "profiles/widgets/tile_board.h"
@@ -213,6 +217,51 @@ TEST(WindowInXvfb, CancelInTheMiddleOfTheFeederSavesThePagesScannedBefore) {
   dm.SaveProfiles();
 }
 
+// SANE's test backend puts SIGTERM back to its default at every scan: after a
+// scan, logout and a closed terminal still reach the window as quit requests.
+TEST(WindowInXvfb, QuitSignalsStillArriveAfterAScan) {
+  TQuitSignals quitSignals;
+  int requests = 0;
+  QObject::connect(&quitSignals, &TQuitSignals::QuitRequested, [&requests] { ++requests; });
+  quitSignals.Listen();
+  const QString output = testing::WidgetTestRoot() + QStringLiteral("/Signale");
+  TProfileStore dm;
+  StartWithDemoProfiles(dm, output);
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
+  TFileNameDlg dialog(&window);
+  window.SetFileNameDlg(&dialog);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TTileItem* tile = TileTitled(window, QStringLiteral("Rechnungen"));
+  ASSERT_NE(tile, nullptr);
+  bool answered = false;
+  std::function<void()> answer = [&] {
+    if (!dialog.isVisible()) {
+      QTimer::singleShot(50, answer);
+      return;
+    }
+    QLineEdit* name = dialog.FileNameTextEdit();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Nach dem Scan"));
+    answered = true;
+    QTest::keyClick(name, Qt::Key_Return);
+  };
+  QTimer::singleShot(50, answer);
+  QTest::mouseClick(tile, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return answered && !window.TileBoard().ActiveDetailTile(); }, 60000))
+      << "status: " << window.ScanView().StatusText().toStdString();
+  ASSERT_TRUE(QFileInfo::exists(output + QStringLiteral("/Nach dem Scan.pdf")));
+
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    const int before = requests;
+    ASSERT_EQ(::kill(::getpid(), signal), 0);
+    EXPECT_TRUE(WaitFor([&] { return requests == before + 1; }, 10000)) << "signal " << signal;
+  }
+  window.close();
+  dm.SaveProfiles();
+}
+
 TEST(WindowInXvfb, BoardShowsLongAndLightTitlesReadably) {
   const QString output = testing::WidgetTestRoot() + QStringLiteral("/Titel");
   TProfileStore dm;
@@ -287,7 +336,8 @@ TEST(WindowInXvfb, EditorShowsEveryControlWhole) {
     const QLabel* label = qobject_cast<QLabel*>(control);
     const QString text = label ? label->text() : QString();
     EXPECT_GE(control->width(), control->minimumSizeHint().width()) << what.toStdString() << " " << text.toStdString();
-    EXPECT_GE(control->height(), control->minimumSizeHint().height()) << what.toStdString() << " " << text.toStdString();
+    EXPECT_GE(control->height(), control->minimumSizeHint().height())
+        << what.toStdString() << " " << text.toStdString();
     if (label || qobject_cast<QCheckBox*>(control)) {
       EXPECT_GE(control->width(), control->sizeHint().width()) << what.toStdString() << " " << text.toStdString();
     }

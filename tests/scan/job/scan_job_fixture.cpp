@@ -21,6 +21,8 @@ TPage MakeSheetPage(const TSheet& sheet) {
     for (int y = 8; y < 40; y += 6)
       for (int x = 4; x < sheet.width - 4; ++x) page.Bitmap.SetWhite(x, y, false);
   }
+  const int line = sheet.width - 8;
+  for (int k = 0; k < sheet.inkPixels; ++k) page.Bitmap.SetWhite(4 + k % line, 20 + k / line, false);
   return page;
 }
 

@@ -27,6 +27,7 @@ namespace quorvane::job_test {
 struct TSheet {
   int width = 64;
   bool blank = false;
+  int inkPixels = 0;  // on a blank sheet: a few dark pixels, as a signature or a speck
 };
 
 TPage MakeSheetPage(const TSheet& sheet);

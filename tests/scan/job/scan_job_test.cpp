@@ -206,11 +206,12 @@ TEST_F(ScanJobTest, EveryNameThatFitsTheFileSystemIsSaved) {
 }
 
 TEST_F(ScanJobTest, BlankPagesAreRemovedBeforeNaming) {
+  // Tolerance 5 is 0.5 % of the page: a signature of 0.8 % stays, a speck of 0.3 % goes.
   SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}, {pfSaveAsTif, true}});
-  source.sheets = {{64}, {72, true}, {80}, {88, true}};
+  source.sheets = {{64}, {72, true}, {80}, {88, true}, {96, true, 37}, {104, true, 15}};
   ui.answers = {TAnswer{true, "Ohne", ""}};
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
-  EXPECT_EQ(TiffPageWidths(OutputPath("Ohne.tif")), (std::vector<int>{64, 80}));
+  EXPECT_EQ(TiffPageWidths(OutputPath("Ohne.tif")), (std::vector<int>{64, 80, 96}));
   EXPECT_TRUE(LogLines().contains("Erkenne Leerseiten..."));
 }
 

@@ -100,6 +100,40 @@ TEST(TesseractLanguages, ACancelledRecognitionGivesNoWordsAndNoError) {
   EXPECT_TRUE(result.Words.empty());
 }
 
+TEST(TesseractLanguages, APageOverItsTimeLimitGivesNoWordsAndSaysWhy) {
+  const test::TDrawnPage page = test::DrawBusinessPage(test::TBusinessPage::Letter, pf1Bit, 0, 9);
+  TTesseractRecogniser recogniser(kDefaultOcrLanguages, std::chrono::milliseconds(1));
+  const TRecognition result = recogniser.Recognise(page.Bitmap.View(), 300, {});
+  EXPECT_TRUE(result.Words.empty());
+  EXPECT_TRUE(result.Error.contains(QStringLiteral("länger als 0.001 s"))) << result.Error.toStdString();
+}
+
+// Three times a scanned letter is more than any scanner gives: it is read at
+// half that size, and its words stand where they were drawn, three times over.
+TEST(TesseractLanguages, APageLargerThanAnyScanIsReadSmallerWithItsBoxesOnThePage) {
+  const test::TDrawnPage drawn = test::DrawBusinessPage(test::TBusinessPage::Letter, pf1Bit, 0, 4);
+  constexpr int kScale = 3;
+  TPageBitmap large(drawn.Bitmap.Width() * kScale, drawn.Bitmap.Height() * kScale, pf1Bit);
+  for (int y = 0; y < large.Height(); ++y) {
+    std::uint8_t* row = large.Row(y);
+    for (int x = 0; x < large.Width(); ++x)
+      if (!drawn.Bitmap.IsWhite(x / kScale, y / kScale)) row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+  }
+  TTesseractRecogniser recogniser;
+  const TRecognition result = recogniser.Recognise(large.View(), 300 * kScale, {});
+  ASSERT_TRUE(result.Ok()) << result.Error.toStdString();
+  const QStringList expected = test::WordTexts(drawn.Words);
+  const QStringList found = FoundTexts(result.Words);
+  EXPECT_GE(test::MatchedWords(expected, found), expected.size() * 9 / 10) << found.join(u' ').toStdString();
+  int onTheirBoxes = 0;
+  for (const TPageWord& word : result.Words) {
+    const QPoint centre((word.Left + word.Right) / 2 / kScale, (word.Top + word.Bottom) / 2 / kScale);
+    const QString text = DecodeWindows1252(QByteArray::fromStdString(word.Text));
+    for (const test::TDrawnWord& box : drawn.Words) onTheirBoxes += box.Text == text && box.Box.contains(centre);
+  }
+  EXPECT_GE(onTheirBoxes, static_cast<int>(result.Words.size()) * 9 / 10);
+}
+
 TEST(TesseractWorker, RecognisesOnItsThreadAndLeavesNoThreadBehind) {
   const test::TDrawnPage drawn = test::DrawBusinessPage(test::TBusinessPage::Invoice, pf1Bit, 0, 2);
   TPage scanned;

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "scan/page_list.h"
@@ -90,6 +94,30 @@ TEST_F(PageStoreTest, AFolderLeftBehindIsOfferedWithItsPagesInOrder) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(SamePixels(*adopted.Pages()[i]->Pixels(), NumberedPage(i).Bitmap)) << i;
   adopted.RemoveFolder();
   EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
+}
+
+// A crash while the lock was being written leaves it empty: for a minute the
+// job may still be starting, after that its pages are offered.
+TEST_F(PageStoreTest, AnUnreadableLockHoldsItsFolderForAMinuteOnly) {
+  QString folder;
+  {
+    TPageStore store(Root(), Info("Halb"));
+    folder = store.Folder();
+    store.Add(NumberedPage(1));
+    store.Flush();
+  }
+  const QString lock = QDir(folder).filePath("lock");
+  QFile empty(lock);
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
+  const timespec then{std::time(nullptr) - 2 * kUnreadableLockStaleSeconds, 0};
+  const timespec times[2] = {then, then};
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), times, 0), 0);
+  const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(Root());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].Folder, folder);
+  EXPECT_EQ(jobs[0].PageCount, 1);
 }
 
 TEST_F(PageStoreTest, DamagedFoldersAreSetAsideNotOfferedAndNotLost) {

@@ -82,11 +82,11 @@ TEST_F(DocumentLoop, SelectedPagesInSelectionOrderWithTheTextsOfPageZero) {
   EXPECT_EQ(PageWidths(pdf), (std::vector<int>{230, 210}));
   EXPECT_NE(pdf.find("/Title (Seite0.pdf)"), std::string::npos);
 
-  SaveToFilePDF(path, io_, false);  // selection ignored
+  SaveToFilePDF(path, io_, false, AtomicFileSink::TExisting::Replaced);  // selection ignored
   EXPECT_EQ(PageWidths(test::ReadFileText(path)).size(), 5u);
 
   io_.Selection = std::vector<int>{7};
-  EXPECT_THROW(SaveToFilePDF(path, io_, true), std::out_of_range);
+  EXPECT_THROW(SaveToFilePDF(path, io_, true, AtomicFileSink::TExisting::Replaced), std::out_of_range);
 }
 
 TEST_F(DocumentLoop, AbortAfterTheSecondPageGivesAValidTwoPageDocument) {

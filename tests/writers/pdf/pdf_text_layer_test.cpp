@@ -41,6 +41,8 @@ const std::vector<TLine> kLetter = {
     {400, {"Rechnung", "Nr.", "2024-0815"}},
     {500, {"Gesamtbetrag:", "1.234,56", "€"}},
     {600, {"Straße", "Ärger", "Öl", "Übergröße"}},
+    // What a PDF string must escape: unbalanced parentheses and the backslash.
+    {700, {"(inkl.", "MwSt.)", "Ablage\\2024\\", "a\\(b"}},
 };
 
 TPageText LetterWords() {

@@ -209,6 +209,25 @@ TEST(TiffLayout, HeightOneGivesOneStripInline) {
   EXPECT_EQ(directories[0].Find(278)->value, 1u);
 }
 
+// A page of one strip whose coded length is odd: the next directory still
+// starts on a word boundary, for every page of the chain.
+TEST(TiffLayout, EveryDirectoryStartsEvenAfterAnOddSingleStrip) {
+  std::vector<TPage> pages;
+  for (int i = 0; i < 3; ++i) {
+    pages.push_back(MakeDocumentPage(8, 3, TPageKind::BlackWhite));
+    pages.back().Params.TIFF_Compression = ioTIFF_UNCOMPRESSED;
+  }
+  const auto bytes = WriteTiff(pages);
+  const auto directories = ReadRawDirectories(bytes);
+  ASSERT_EQ(directories.size(), 3u);
+  for (const TRawDirectory& directory : directories) {
+    EXPECT_EQ(directory.Find(279)->count, 1u);
+    EXPECT_EQ(directory.Find(279)->value % 2, 1u) << "the strip is odd";
+    EXPECT_EQ(directory.offset % 2, 0u) << directory.offset;
+  }
+  EXPECT_EQ(DecodeWithLibtiff(bytes).size(), 3u);
+}
+
 TEST(TiffLayout, OptionalTagsAndTexts) {
   std::vector<TPage> pages{MakeDocumentPage(32, 8, TPageKind::BlackWhite)};
   TIOParams& params = pages[0].Params;
