@@ -12,6 +12,7 @@
 #include "escl_test_device.h"
 #include "libtiff_oracle.h"
 #include "profiles/profile_store.h"
+#include "scan/acquisition/scanner_sources.h"
 
 namespace quorvane {
 namespace {
@@ -175,6 +176,43 @@ TEST_F(CliEsclScanTest, FindsTheRememberedNetworkScannerAgainAfterARestart) {
     const CliResult result = Run(device, {"scan", "--profile", kProfile, "--name", name});
     EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err.toStdString();
     EXPECT_EQ(SavedPages(name).size(), 12u) << name;
+  }
+}
+
+// The settings-only run as the editor does it: flatbed, 600 dpi and negative
+// pages stored in the profile's block. Before the scan the profile's own values
+// (feeder, 300 dpi, grey) win; what the profile does not say (negative) stays.
+TEST_F(CliEsclScanTest, StoredDriverSettingsWorkAsWithTheTestBackend) {
+  const TEsclTestDevice device;
+  ASSERT_TRUE(device.IsReady()) << device.Error().toStdString();
+  qputenv("SANE_CONFIG_DIR", device.SaneConfigDir().toUtf8());  // before SANE starts in this process
+  std::optional<QByteArray> block;
+  {
+    const std::unique_ptr<TDeviceSource> scanner = OpenScanner(TEsclTestDevice::kSaneName);
+    block = scanner->EditSettings(std::nullopt, [](TDeviceOptions& options) {
+      options.SetText(options.Find("source"), "Flatbed");
+      options.SetNumber(options.Find("resolution"), 600);
+      options.SetNumber(options.Find("negative"), 1);
+      return true;
+    });
+  }
+  qunsetenv("SANE_CONFIG_DIR");
+  ASSERT_TRUE(block && !block->isEmpty());
+  WriteProfile(kGrey, false, block);
+
+  const CliResult result = Scan(device);
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  const std::vector<TDecodedPage> pages = SavedPages();
+  ASSERT_EQ(pages.size(), 12u) << result.err.toStdString();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const TDecodedPage& page = pages[i];
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(page.xResolution, kDpi);
+    EXPECT_EQ(page.width, static_cast<std::uint32_t>(kA4Width));
+    // Negative: a black sheet with a white band.
+    EXPECT_GT(Darkness(page, 5, 5), 128);
+    const auto bandRow = static_cast<std::uint32_t>(page.height * (testing::MarkTop(static_cast<int>(i)) + 0.005));
+    EXPECT_LT(Darkness(page, page.width / 2, bandRow), 128);
   }
 }
 
