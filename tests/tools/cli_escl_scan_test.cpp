@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TStackCase{"BlackAndWhite", kBlackWhite, false, {}, 0, 12, nullptr},
         TStackCase{"Grey", kGrey, false, {}, 0, 12, nullptr}, TStackCase{"Colour", kColour, false, {}, 0, 12, nullptr},
+        TStackCase{"GreyAsPng", kGrey, false, {.Png = true}, 0, 12, nullptr},
         TStackCase{"DuplexBothSides", kGrey, true, {}, 0, 24, nullptr},
         TStackCase{"SlowFirstPage", kBlackWhite, false, {.SlowFirstMs = 4000}, 0, 12, nullptr},
         TStackCase{"EmptyFeeder", kBlackWhite, false, {.Sheets = 0}, 1, 0, "Bitte legen Sie Papier ein."},

@@ -8,6 +8,7 @@ struct TEsclBehaviour {
   int JamAfter = -1;     // the feeder jams after this many pages
   int VanishAfter = -1;  // the device leaves the network after this many pages
   int SlowFirstMs = 0;   // the first page of a job takes this long
+  bool Png = false;      // offers PNG pages beside JPEG
 };
 
 }  // namespace quorvane::testing

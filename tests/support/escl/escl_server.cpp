@@ -19,25 +19,28 @@ const char kCapabilitiesHead[] =
     "<pwg:MakeAndModel>Kestrow NetScan 300</pwg:MakeAndModel>\n"
     "<pwg:SerialNumber>QV0000021</pwg:SerialNumber>\n";
 
-// One source: up to Legal size, three colour modes, JPEG and PNG, 150/300/600
-// dpi.
-QByteArray InputCaps(const char* element) {
+// One source: up to Legal size, three colour modes, 150/300/600 dpi; pages as
+// JPEG, and as PNG too when `png`.
+QByteArray InputCaps(const char* element, bool png) {
+  QByteArray formats =
+      "<pwg:DocumentFormat>image/jpeg</pwg:DocumentFormat>"
+      "<scan:DocumentFormatExt>image/jpeg</scan:DocumentFormatExt>";
+  if (png) {
+    formats +=
+        "<pwg:DocumentFormat>image/png</pwg:DocumentFormat>"
+        "<scan:DocumentFormatExt>image/png</scan:DocumentFormatExt>";
+  }
   QByteArray caps = QByteArray("<scan:") + element + ">\n";
   caps +=
       "<scan:MinWidth>16</scan:MinWidth><scan:MaxWidth>2550</scan:MaxWidth>\n"
-      "<scan:MinHeight>16</scan:MinHeight><scan:MaxHeight>4200</"
-      "scan:MaxHeight>\n"
+      "<scan:MinHeight>16</scan:MinHeight><scan:MaxHeight>4200</scan:MaxHeight>\n"
       "<scan:MaxScanRegions>1</scan:MaxScanRegions>\n"
       "<scan:SettingProfiles><scan:SettingProfile>\n"
       "<scan:ColorModes><scan:ColorMode>BlackAndWhite1</scan:ColorMode>"
-      "<scan:ColorMode>Grayscale8</scan:ColorMode><scan:ColorMode>RGB24</"
-      "scan:ColorMode></scan:ColorModes>\n"
-      "<scan:DocumentFormats><pwg:DocumentFormat>image/jpeg</"
-      "pwg:DocumentFormat>"
-      "<pwg:DocumentFormat>image/png</pwg:DocumentFormat>"
-      "<scan:DocumentFormatExt>image/jpeg</scan:DocumentFormatExt>"
-      "<scan:DocumentFormatExt>image/png</scan:DocumentFormatExt></"
-      "scan:DocumentFormats>\n"
+      "<scan:ColorMode>Grayscale8</scan:ColorMode><scan:ColorMode>RGB24</scan:ColorMode></scan:ColorModes>\n"
+      "<scan:DocumentFormats>" +
+      formats +
+      "</scan:DocumentFormats>\n"
       "<scan:SupportedResolutions><scan:DiscreteResolutions>\n";
   for (int dpi : {150, 300, 600}) {
     caps += QByteArray("<scan:DiscreteResolution><scan:XResolution>") + QByteArray::number(dpi) +
@@ -47,8 +50,7 @@ QByteArray InputCaps(const char* element) {
   caps +=
       "</scan:DiscreteResolutions></scan:SupportedResolutions>\n"
       "</scan:SettingProfile></scan:SettingProfiles>\n"
-      "<scan:SupportedIntents><scan:Intent>Document</"
-      "scan:Intent><scan:Intent>Photo</scan:Intent>"
+      "<scan:SupportedIntents><scan:Intent>Document</scan:Intent><scan:Intent>Photo</scan:Intent>"
       "</scan:SupportedIntents>\n";
   caps += QByteArray("</scan:") + element + ">\n";
   return caps;
@@ -197,8 +199,9 @@ void TEsclServer::SendPage(QTcpSocket* socket, const QByteArray& jobId) {
 }
 
 QByteArray TEsclServer::Capabilities() const {
-  return QByteArray(kCapabilitiesHead) + "<scan:Platen>\n" + InputCaps("PlatenInputCaps") + "</scan:Platen>\n" +
-         "<scan:Adf>\n" + InputCaps("AdfSimplexInputCaps") + InputCaps("AdfDuplexInputCaps") +
+  return QByteArray(kCapabilitiesHead) + "<scan:Platen>\n" + InputCaps("PlatenInputCaps", behaviour_.Png) +
+         "</scan:Platen>\n" + "<scan:Adf>\n" + InputCaps("AdfSimplexInputCaps", behaviour_.Png) +
+         InputCaps("AdfDuplexInputCaps", behaviour_.Png) +
          "<scan:FeederCapacity>50</scan:FeederCapacity>\n"
          "<scan:AdfOptions><scan:AdfOption>DetectPaperLoaded</scan:AdfOption>"
          "<scan:AdfOption>Duplex</scan:AdfOption></scan:AdfOptions>\n"

@@ -20,16 +20,19 @@ bool ParseArguments(const QStringList& args, quorvane::testing::TEsclBehaviour* 
     bool ok = false;
     const int value = args[i + 1].toInt(&ok);
     if (!ok) return false;
-    if (args[i] == u"--sheets")
+    if (args[i] == u"--sheets") {
       behaviour->Sheets = value;
-    else if (args[i] == u"--jam-after")
+    } else if (args[i] == u"--jam-after") {
       behaviour->JamAfter = value;
-    else if (args[i] == u"--vanish-after")
+    } else if (args[i] == u"--vanish-after") {
       behaviour->VanishAfter = value;
-    else if (args[i] == u"--slow-first-ms")
+    } else if (args[i] == u"--slow-first-ms") {
       behaviour->SlowFirstMs = value;
-    else
+    } else if (args[i] == u"--png") {
+      behaviour->Png = value != 0;
+    } else {
       return false;
+    }
   }
   return args.size() % 2 == 1;
 }
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
   if (!ParseArguments(app.arguments(), &behaviour)) {
     std::fprintf(stderr,
                  "usage: %s [--sheets N] [--jam-after N] [--vanish-after N] "
-                 "[--slow-first-ms MS]\n",
+                 "[--slow-first-ms MS] [--png 0|1]\n",
                  argv[0]);
     return 64;
   }
