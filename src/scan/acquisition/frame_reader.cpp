@@ -94,7 +94,8 @@ TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_
   const bool heightKnown = p.lines > 0;
 
   TPage page;
-  page.Bitmap = TPageBitmap(p.pixels_per_line, heightKnown ? p.lines : 64, format);
+  // Unfilled: every row is written below, and rows that never come are cut off.
+  page.Bitmap = TPageBitmap(p.pixels_per_line, heightKnown ? p.lines : 64, format, TPageBitmap::TUnfilled{});
   staging.resize(std::max(kReadChunk, bytesPerLine));
   std::size_t filled = 0;
   int rows = 0;
