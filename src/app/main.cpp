@@ -6,10 +6,12 @@
 #include "app/window_program.h"
 #include "profiles/widgets/gear_picture.h"
 #include "scan/acquisition/sane/sane_config.h"
+#include "scan/page_memory.h"
 
 int main(int argc, char* argv[]) {
   using namespace quorvane;
   UseProjectSaneConfig();
+  KeepPageMemoryForReuse();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setDesktopFileName(QStringLiteral("quorvane"));

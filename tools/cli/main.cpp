@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "scan/acquisition/sane/sane_config.h"
+#include "scan/page_memory.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName("Quorvane");
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANE_VERSION));
   quorvane::UseProjectSaneConfig();
+  quorvane::KeepPageMemoryForReuse();
   QStringList args = QCoreApplication::arguments();
   if (args.size() < 2) return UsageError(QStringLiteral("Es fehlt ein Befehl."));
   const QString name = args.at(1);
