@@ -1,5 +1,7 @@
 #include "escl_server.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTcpSocket>
@@ -171,13 +173,13 @@ void TEsclServer::ServeNextDocument(QTcpSocket* socket, const QByteArray& jobId)
     socket->write(Response("404 Not Found", {}, {}));
     return;
   }
-  if (job->Served == 0 && behaviour_.SlowFirstMs > 0) {
-    QTimer::singleShot(behaviour_.SlowFirstMs, this, [this, guarded = QPointer<QTcpSocket>(socket), jobId] {
-      if (guarded) SendPage(guarded, jobId);
-    });
-    return;
-  }
-  SendPage(socket, jobId);
+  // Each sheet takes a moment, as in any real feeder: a device that hands over
+  // the whole stack before sane_start() has returned makes sane-airscan report
+  // an empty feeder and keep the pages to itself.
+  const int delay = job->Served == 0 ? std::max(behaviour_.SlowFirstMs, behaviour_.PageMs) : behaviour_.PageMs;
+  QTimer::singleShot(delay, this, [this, guarded = QPointer<QTcpSocket>(socket), jobId] {
+    if (guarded) SendPage(guarded, jobId);
+  });
 }
 
 void TEsclServer::SendPage(QTcpSocket* socket, const QByteArray& jobId) {
@@ -208,8 +210,10 @@ QByteArray TEsclServer::Capabilities() const {
          "</scan:Adf>\n</scan:ScannerCapabilities>\n";
 }
 
-QByteArray TEsclServer::Status() const {
+QByteArray TEsclServer::Status() {
   const bool empty = feederEmpty_ || behaviour_.Sheets == 0;
+  // Told once that the stack ran out, the user puts it back for the next job.
+  feederEmpty_ = false;
   const char* adf = jammed_ ? "ScannerAdfJam" : empty ? "ScannerAdfEmpty" : "ScannerAdfLoaded";
   return QByteArray(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -40,7 +40,7 @@ class TEsclServer : public QObject {
   void ServeNextDocument(QTcpSocket* socket, const QByteArray& jobId);
   void SendPage(QTcpSocket* socket, const QByteArray& jobId);
   QByteArray Capabilities() const;
-  QByteArray Status() const;
+  QByteArray Status();
   const QByteArray& Page(const TEsclScanRequest& settings, int index);
 
   TEsclBehaviour behaviour_;
@@ -50,7 +50,7 @@ class TEsclServer : public QObject {
   QHash<QString, QByteArray> pages_;  // encoded once, served as often as asked
   int nextJob_ = 1;
   bool jammed_ = false;
-  bool feederEmpty_ = false;
+  bool feederEmpty_ = false;  // the current job took the last sheet
 };
 
 }  // namespace quorvane::testing
