@@ -7,12 +7,14 @@
 #include "app/window_program.h"
 #include "profiles/widgets/gear_picture.h"
 #include "scan/acquisition/sane/sane_config.h"
+#include "scan/page_memory.h"
 
 int main(int argc, char* argv[]) {
   using namespace quorvane;
   // Before Qt and SANE start threads of their own.
   BlockQuitSignals();
   UseProjectSaneConfig();
+  KeepPageMemoryForReuse();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setDesktopFileName(QStringLiteral("quorvane"));

@@ -8,6 +8,7 @@
 #include "scan/acquisition/sane/sane_config.h"
 #include "shell/program_version.h"
 #include "shell/qt_translations.h"
+#include "scan/page_memory.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
   // Qt's own texts (image readers, files) in the user's language, as in the window.
   quorvane::InstallQtTranslations(app);
   quorvane::UseProjectSaneConfig();
+  quorvane::KeepPageMemoryForReuse();
   QStringList args = QCoreApplication::arguments();
   if (args.size() < 2) return UsageError(QStringLiteral("Es fehlt ein Befehl."));
   const QString name = args.at(1);

@@ -27,7 +27,10 @@ class TCancelOnExit {
 }  // namespace
 
 TDeviceSource::TDeviceSource(std::unique_ptr<TScanDevice> device, const QString& description)
-    : device_(std::move(device)), options_(*device_), description_(description), requestedDpi_(TIOParams().DpiX) {}
+    : device_(std::move(device)), options_(*device_), description_(description) {
+  requested_.DPI = TIOParams().DpiX;
+  requested_.Farbe = 0;  // as the device has it, until a profile says otherwise
+}
 
 void TDeviceSource::RefreshCapabilities() {
   try {
@@ -60,7 +63,7 @@ QByteArray TDeviceSource::CaptureBlock() {
 void TDeviceSource::Prepare(const TScanSettings& settings) {
   try {
     if (settings.Settings) LoadSettingsBlock(*settings.Settings);
-    requestedDpi_ = settings.DPI;
+    requested_ = settings;
     ApplyScanSettings(options_, settings);
   } catch (const TDeviceStatusError& error) {
     throw DeviceError(error);
@@ -71,7 +74,7 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
   TAcquireOutcome outcome;
   TPreparedScan scan;
   try {
-    scan = CurrentScan(options_, requestedDpi_);
+    scan = CurrentScan(options_, requested_);
   } catch (const TDeviceStatusError& error) {
     throw DeviceError(error);
   }
@@ -80,7 +83,7 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
   for (;;) {
     try {
       device_->Start();
-      TPage page = ReadFrame(*device_, scan.DpiX, scan.DpiY, staging_);
+      TPage page = ReadFrame(*device_, scan.DpiX, scan.DpiY, staging_, scan.OneBit);
       ++outcome.PageCount;
       pageArrived(std::move(page));
     } catch (const TDeviceStatusError& error) {

@@ -36,7 +36,7 @@ class TDeviceSource : public TAcquisitionSource {
   std::unique_ptr<TScanDevice> device_;
   TDeviceOptions options_;
   QString description_;
-  int requestedDpi_;
+  TScanSettings requested_;            // the profile values of the last Prepare
   std::vector<std::uint8_t> staging_;  // the read buffer, reused from page to page
 };
 

@@ -48,6 +48,17 @@ void LineArtRow(const std::uint8_t* src, std::uint8_t* dst, std::size_t bytes) {
   for (std::size_t i = 0; i < bytes; ++i) dst[i] = static_cast<std::uint8_t>(~src[i]);
 }
 
+// Black where the sample (grey) or the mean of the samples (colour) is below
+// half brightness; the page has 1 = white.
+void ThresholdRow(const std::uint8_t* src, std::uint8_t* dst, int width, int depth, int channels) {
+  std::fill(dst, dst + (width + 7) / 8, std::uint8_t{0});
+  for (int x = 0; x < width; ++x) {
+    int sum = 0;
+    for (int c = 0; c < channels; ++c) sum += Sample(src, channels * x + c, depth);
+    if (sum >= 128 * channels) dst[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+  }
+}
+
 bool IsSupported(const SANE_Parameters& p) {
   const bool depthKnown = p.depth == 1 || p.depth == 8 || p.depth == 16;
   return depthKnown && p.last_frame && (p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB) &&
@@ -73,15 +84,18 @@ TPageBitmap FirstRows(const TPageBitmap& bitmap, int rows) {
 
 }  // namespace
 
-TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_t>& staging) {
+TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_t>& staging, bool oneBit) {
   const SANE_Parameters p = device.Parameters();
   if (!IsSupported(p)) throw TDeviceStatusError(SANE_STATUS_UNSUPPORTED);
   const auto bytesPerLine = static_cast<std::size_t>(p.bytes_per_line);
-  const TPagePixelFormat format = IsLineArt(p) ? pf1Bit : pf24RGB;
+  const bool threshold = oneBit && !IsLineArt(p);
+  const TPagePixelFormat format = IsLineArt(p) || threshold ? pf1Bit : pf24RGB;
+  const int channels = p.format == SANE_FRAME_RGB ? 3 : 1;
   const bool heightKnown = p.lines > 0;
 
   TPage page;
-  page.Bitmap = TPageBitmap(p.pixels_per_line, heightKnown ? p.lines : 64, format);
+  // Unfilled: every row is written below, and rows that never come are cut off.
+  page.Bitmap = TPageBitmap(p.pixels_per_line, heightKnown ? p.lines : 64, format, TPageBitmap::TUnfilled{});
   staging.resize(std::max(kReadChunk, bytesPerLine));
   std::size_t filled = 0;
   int rows = 0;
@@ -93,9 +107,15 @@ TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_
       if (!heightKnown) EnsureRows(page.Bitmap, rows + 1, format, p.pixels_per_line);
       const std::uint8_t* src = staging.data() + offset;
       std::uint8_t* dst = page.Bitmap.Row(rows++);
-      if (format == pf1Bit) LineArtRow(src, dst, page.Bitmap.UsedRowBytes());
-      else if (p.format == SANE_FRAME_GRAY) GreyRow(src, dst, p.pixels_per_line, p.depth);
-      else ColourRow(src, dst, p.pixels_per_line, p.depth);
+      if (threshold) {
+        ThresholdRow(src, dst, p.pixels_per_line, p.depth, channels);
+      } else if (format == pf1Bit) {
+        LineArtRow(src, dst, page.Bitmap.UsedRowBytes());
+      } else if (p.format == SANE_FRAME_GRAY) {
+        GreyRow(src, dst, p.pixels_per_line, p.depth);
+      } else {
+        ColourRow(src, dst, p.pixels_per_line, p.depth);
+      }
     }
     // A row split between two reads waits at the front for its rest.
     std::memmove(staging.data(), staging.data() + offset, filled - offset);
@@ -106,7 +126,7 @@ TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_
 
   // The page holds 8-bit samples whatever depth the device sent, except for line art.
   page.Params.BitsPerSample = format == pf1Bit ? 1 : 8;
-  page.Params.SamplesPerPixel = p.format == SANE_FRAME_RGB ? 3 : 1;
+  page.Params.SamplesPerPixel = format == pf1Bit ? 1 : channels;
   page.Params.DpiX = dpiX;
   page.Params.DpiY = dpiY;
   return page;

@@ -167,10 +167,12 @@ void ApplyScanSettings(TDeviceOptions& options, const TScanSettings& settings) {
   ApplyResolution(options, settings.DPI);
 }
 
-TPreparedScan CurrentScan(TDeviceOptions& options, int fallbackDpi) {
+TPreparedScan CurrentScan(TDeviceOptions& options, const TScanSettings& settings) {
   TPreparedScan scan;
   scan.Feeder = CurrentSourceIsFeeder(options);
-  const int dpi = ReadDpi(options, SANE_NAME_SCAN_RESOLUTION, fallbackDpi);
+  // Many network devices have no line art mode: black and white comes as grey.
+  scan.OneBit = settings.Farbe == 1;
+  const int dpi = ReadDpi(options, SANE_NAME_SCAN_RESOLUTION, settings.DPI);
   scan.DpiX = ReadDpi(options, SANE_NAME_SCAN_X_RESOLUTION, dpi);
   scan.DpiY = ReadDpi(options, SANE_NAME_SCAN_Y_RESOLUTION, dpi);
   return scan;

@@ -10,6 +10,7 @@ struct TPreparedScan {
   bool Feeder = false;  // pages come from a feeder until it is empty; else one page
   int DpiX = 0;
   int DpiY = 0;
+  bool OneBit = false;  // black and white pages, thresholded when the device sends grey
 };
 
 // The paper sensor ("page-loaded") and whether the current source is a feeder.
@@ -20,8 +21,8 @@ TPaperState ReadPaperState(TDeviceOptions& options);
 // ones leave the device's own setting. Throws TDeviceStatusError when refused.
 void ApplyScanSettings(TDeviceOptions& options, const TScanSettings& settings);
 
-// What the device will do with its options as they are now; `fallbackDpi`
-// for a device without a resolution option.
-TPreparedScan CurrentScan(TDeviceOptions& options, int fallbackDpi);
+// What the device will do with its options as they are now, for the profile
+// values `settings`; their resolution for a device without a resolution option.
+TPreparedScan CurrentScan(TDeviceOptions& options, const TScanSettings& settings);
 
 }  // namespace quorvane

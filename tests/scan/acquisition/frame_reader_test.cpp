@@ -10,10 +10,10 @@ namespace {
 
 using testing::TFakeDevice;
 
-TPage Read(TFakeDevice& device) {
+TPage Read(TFakeDevice& device, bool oneBit = false) {
   std::vector<std::uint8_t> staging;
   device.Start();
-  return ReadFrame(device, 150, 100, staging);
+  return ReadFrame(device, 150, 100, staging, oneBit);
 }
 
 struct FrameCase {
@@ -61,6 +61,41 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FrameReader,
                          ::testing::Values(FrameCase{SANE_FRAME_GRAY, 1, 1, 1}, FrameCase{SANE_FRAME_GRAY, 8, 8, 1},
                                            FrameCase{SANE_FRAME_GRAY, 16, 8, 1}, FrameCase{SANE_FRAME_RGB, 8, 8, 3},
                                            FrameCase{SANE_FRAME_RGB, 16, 8, 3}));
+
+// Black and white from a device that sends grey or colour: thresholded at half
+// brightness (the mean of the samples), line art as it came.
+class FrameReaderOneBit : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameReaderOneBit, EveryFrameBecomesABlackAndWhitePage) {
+  const FrameCase c = GetParam();
+  TFakeDevice device;
+  device.Width = 300;  // samples pass 128 and wrap at 256 along a row
+  device.Height = 9;
+  device.Format = c.Format;
+  device.Depth = c.Depth;
+  device.ReadLimit = 301;
+  const TPage page = Read(device, true);
+
+  ASSERT_EQ(page.Bitmap.PixelFormat(), pf1Bit);
+  EXPECT_EQ(page.Params.BitsPerSample, 1);
+  EXPECT_EQ(page.Params.SamplesPerPixel, 1);
+  const int channels = c.Format == SANE_FRAME_RGB ? 3 : 1;
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      bool white = (x + y) % 2 == 0;
+      if (c.Depth != 1) {
+        int sum = 0;
+        for (int i = 0; i < channels; ++i) sum += TFakeDevice::SampleAt(x, y, i, c.Format);
+        white = sum >= 128 * channels;
+      }
+      ASSERT_EQ(page.Bitmap.IsWhite(x, y), white) << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FrameReaderOneBit,
+                         ::testing::Values(FrameCase{SANE_FRAME_GRAY, 1, 1, 1}, FrameCase{SANE_FRAME_GRAY, 8, 1, 1},
+                                           FrameCase{SANE_FRAME_GRAY, 16, 1, 1}, FrameCase{SANE_FRAME_RGB, 8, 1, 1}));
 
 TEST(FrameReaderHeight, UnknownHeightGrowsWithTheRows) {
   TFakeDevice device;

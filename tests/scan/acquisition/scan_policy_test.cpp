@@ -151,6 +151,44 @@ TEST(ScanPolicy, PaperSizeSetsPageSizeAndScanAreaWithinTheDevicesRange) {
   }
 }
 
+struct NetworkCase {
+  int Farbe;
+  bool Duplex;
+  int Dpi;
+  QString Mode, Source;
+  int ExpectedDpi;
+  bool OneBit;
+};
+
+// A network scanner as sane-airscan shows it: "Color" and "Gray" only, the
+// feeder as "ADF" and "ADF Duplex", resolutions from a list, the area in mm.
+TEST(ScanPolicy, NetworkScannerWithoutLineArtGetsGreyThresholdedAndItsFeederNames) {
+  for (const NetworkCase& c :
+       {NetworkCase{1, false, 300, "Gray", "ADF", 300, true}, NetworkCase{3, false, 200, "Gray", "ADF", 150, false},
+        NetworkCase{2, true, 400, "Color", "ADF Duplex", 300, false},
+        NetworkCase{1, true, 600, "Gray", "ADF Duplex", 600, true}}) {
+    TFakeDevice device;
+    device.AddWordList(SANE_NAME_SCAN_RESOLUTION, SANE_UNIT_DPI, {150, 300, 600}, 300);
+    device.AddString(SANE_NAME_SCAN_MODE, {"Color", "Gray"}, "Color");
+    device.AddString(SANE_NAME_SCAN_SOURCE, {"Flatbed", "ADF", "ADF Duplex"}, "Flatbed");
+    device.AddRange(SANE_NAME_SCAN_TL_X, SANE_UNIT_MM, 0, 215.9, 0);
+    device.AddRange(SANE_NAME_SCAN_TL_Y, SANE_UNIT_MM, 0, 355.6, 0);
+    device.AddRange(SANE_NAME_SCAN_BR_X, SANE_UNIT_MM, 0, 215.9, 215.9);
+    device.AddRange(SANE_NAME_SCAN_BR_Y, SANE_UNIT_MM, 0, 355.6, 355.6);
+    TDeviceOptions options(device);
+    const TScanSettings settings = Settings(c.Farbe, c.Dpi, 1, c.Duplex);
+    ApplyScanSettings(options, settings);
+    const TPreparedScan scan = CurrentScan(options, settings);
+    EXPECT_EQ(Text(device, SANE_NAME_SCAN_MODE), c.Mode) << c.Farbe;
+    EXPECT_EQ(Text(device, SANE_NAME_SCAN_SOURCE), c.Source) << c.Duplex;
+    EXPECT_EQ(scan.DpiX, c.ExpectedDpi) << c.Dpi;
+    EXPECT_EQ(scan.OneBit, c.OneBit) << c.Farbe;
+    EXPECT_TRUE(scan.Feeder);
+    EXPECT_NEAR(Number(device, SANE_NAME_SCAN_BR_X), 210, 0.01);
+    EXPECT_NEAR(Number(device, SANE_NAME_SCAN_BR_Y), 297, 0.01);
+  }
+}
+
 TEST(DeviceSource, FlatbedDeliversOnePage) {
   auto device = std::make_unique<TFakeDevice>();
   device->AddString(SANE_NAME_SCAN_SOURCE, {"Flatbed"}, "Flatbed");

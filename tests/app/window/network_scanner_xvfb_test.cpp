@@ -1,0 +1,112 @@
+// The program's window in a real X server under openbox, with a network
+// scanner as its remembered scanner: the eSCL test device on 127.0.0.1,
+// reached through SANE's airscan backend. A tile click scans the feeder in
+// black and white and the named PDF holds the whole stack.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "escl_test_device.h"
+#include "profiles/new_profile.h"
+#include "profiles/profile_store.h"
+#include "profiles/widgets/tile_board.h"
+#include "scan/acquisition/scanner_list.h"
+#include "scan/widgets/file_name_dlg.h"
+#include "scan/widgets/scan_view.h"
+#include "shell/client_routines.h"
+#include "widget_test_environment.h"
+
+namespace quorvane {
+namespace {
+
+constexpr int kSheets = 12;
+
+int PdfPageCount(const QString& pdf) {
+  QProcess qpdf;
+  qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
+  if (!qpdf.waitForFinished(20000) || qpdf.exitCode() != 0) return -1;
+  return qpdf.readAllStandardOutput().trimmed().toInt();
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+TEST(NetworkScannerInXvfb, TileClickScansTheFeederOfTheRememberedNetworkScanner) {
+  ASSERT_NE(QApplication::platformName(), QStringLiteral("offscreen"));
+  const testing::TEsclTestDevice device(testing::TEsclBehaviour{.Sheets = kSheets});
+  ASSERT_TRUE(device.IsReady()) << device.Error().toStdString();
+  // Before the window starts SANE.
+  qputenv("SANE_CONFIG_DIR", device.SaneConfigDir().toUtf8());
+
+  const QString output = testing::WidgetTestRoot() + QStringLiteral("/Netz");
+  ASSERT_TRUE(QDir().mkpath(output));
+  QFile::remove(GetProgramFolder() + QStringLiteral("/Vantel.dat"));
+  SetLastScanner(QStringLiteral("eSCL Kestrow NetScan"));
+  TProfileStore dm;
+  dm.LoadProfiles();
+  InsertNewProfile(dm.MemData);
+  dm.MemData.SetValue(pfVantelTitel, QStringLiteral("Netzwerkscanner"));
+  dm.MemData.SetValue(pfFarbe, 1);
+  dm.MemData.SetValue(pfDPI, 300);
+  dm.MemData.SetValue(pfInputSize, 1);
+  dm.MemData.SetValue(pfFolder, output);
+  dm.MemData.SetValue(pfAutoFileNameVar, QStringLiteral("Netz"));
+  dm.MemData.Post();
+
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
+  TFileNameDlg dialog(&window);
+  window.SetFileNameDlg(&dialog);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TTileItem* tile = nullptr;
+  for (TTileItem* candidate : window.TileBoard().GroupTiles(0)) {
+    if (candidate->text() == QStringLiteral("Netzwerkscanner")) tile = candidate;
+  }
+  ASSERT_NE(tile, nullptr);
+
+  int pagesWhenAsked = -1;
+  std::function<void()> answer = [&] {
+    if (!dialog.isVisible()) {
+      QTimer::singleShot(50, answer);
+      return;
+    }
+    pagesWhenAsked = window.ScanView().PageView()->model()->rowCount();
+    QLineEdit* name = dialog.FileNameTextEdit();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Netzstapel"));
+    QTest::keyClick(name, Qt::Key_Return);
+  };
+  QTimer::singleShot(50, answer);
+  QTest::mouseClick(tile, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return pagesWhenAsked >= 0 && !window.TileBoard().ActiveDetailTile(); }, 120000))
+      << "status: " << window.ScanView().StatusText().toStdString();
+  EXPECT_EQ(pagesWhenAsked, kSheets);
+  EXPECT_EQ(window.ScanView().StatusText(), QStringLiteral("Das Dokument wurde gespeichert."));
+  EXPECT_EQ(PdfPageCount(output + QStringLiteral("/Netzstapel.pdf")), kSheets)
+      << QDir(output).entryList().join(u' ').toStdString();
+
+  window.close();
+  dm.SaveProfiles();
+}
+
+}  // namespace
+}  // namespace quorvane
