@@ -14,7 +14,7 @@ packages=(
   img2pdf
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr fonts-dejavu-core
   qt6-image-formats-plugins
-  xvfb xauth openbox xdotool x11-utils
+  xvfb xauth openbox xdotool x11-utils dbus-daemon
   qt6-translations-l10n
   clang ccache
 )

@@ -24,6 +24,8 @@ struct TSaveOptions {
   int OutputSize = osAuto;
   // Set: PDF pages carry their words invisibly over the image (TIFF ignores it).
   TPageTextSource PageText = {};
+  // Set: told as each page is written, page 1 .. count.
+  std::function<void(int page, int count)> Progress = {};
 };
 
 // The outcome of a save: the path written (".tif" for TIFF output) and, when

@@ -73,7 +73,8 @@ TPageBitmap FirstRows(const TPageBitmap& bitmap, int rows) {
 
 }  // namespace
 
-TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_t>& staging) {
+TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_t>& staging,
+                const std::function<bool()>& keepReading) {
   const SANE_Parameters p = device.Parameters();
   if (!IsSupported(p)) throw TDeviceStatusError(SANE_STATUS_UNSUPPORTED);
   const auto bytesPerLine = static_cast<std::size_t>(p.bytes_per_line);
@@ -93,13 +94,21 @@ TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_
       if (!heightKnown) EnsureRows(page.Bitmap, rows + 1, format, p.pixels_per_line);
       const std::uint8_t* src = staging.data() + offset;
       std::uint8_t* dst = page.Bitmap.Row(rows++);
-      if (format == pf1Bit) LineArtRow(src, dst, page.Bitmap.UsedRowBytes());
-      else if (p.format == SANE_FRAME_GRAY) GreyRow(src, dst, p.pixels_per_line, p.depth);
-      else ColourRow(src, dst, p.pixels_per_line, p.depth);
+      if (format == pf1Bit)
+        LineArtRow(src, dst, page.Bitmap.UsedRowBytes());
+      else if (p.format == SANE_FRAME_GRAY)
+        GreyRow(src, dst, p.pixels_per_line, p.depth);
+      else
+        ColourRow(src, dst, p.pixels_per_line, p.depth);
     }
     // A row split between two reads waits at the front for its rest.
     std::memmove(staging.data(), staging.data() + offset, filled - offset);
     filled -= offset;
+    if (keepReading && !keepReading()) {
+      // The scanner stops now, not after the page (SANE allows this while a frame is being read).
+      device.Cancel();
+      throw TDeviceStatusError(SANE_STATUS_CANCELLED);
+    }
   }
   if (rows == 0) throw TDeviceStatusError(SANE_STATUS_IO_ERROR);
   if (rows < page.Bitmap.Height()) page.Bitmap = FirstRows(page.Bitmap, rows);

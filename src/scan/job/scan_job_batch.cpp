@@ -77,7 +77,7 @@ TJobOutcome TScanJob::SaveBatchWithoutBarcode() {
       return TJobOutcome::Cancelled;
     }
     if (!CheckFileName(name)) {
-      ui_.ShowMessage(QStringLiteral("Dieser Dateiname ist ung\u00fcltig!"));
+      ui_.ShowMessage(RefusedFileNameMessage(name));
       WriteLogMsg(QStringLiteral("Dieser Dateiname ist ung\u00fcltig! ") + name);
       continue;
     }
@@ -113,7 +113,8 @@ TJobOutcome TScanJob::SplitBatch() {
   while (i <= count - 1) {
     if (!IsBarcodePage(StapelPages[i])) {
       pages_.EndMultiSelection();
-      MessageAndLog(ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
+      MessageAndLog(
+          ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
       return TJobOutcome::Failed;
     }
     const QString code = StapelPages[i];

@@ -47,7 +47,7 @@ TSaveOptions TScanJob::DocumentSaveOptions(const std::vector<int>& indices) {
   recognition_->Retain(listed);
   options.PageText = AwaitDocumentText(
       *recognition_, pages_, indices, [this](const QString& text) { ui_.ShowStatus(text); },
-      [this] { ui_.ProcessMessages(); });
+      [this] { ui_.ProcessMessages(); }, [this](int done, int total) { ui_.ShowProgress(done, total); });
   return options;
 }
 

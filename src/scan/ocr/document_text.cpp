@@ -12,12 +12,18 @@ QString RecognitionRemainingStatus(int pages) {
 
 TPageTextSource AwaitDocumentText(TTextRecognitionWorker& worker, const TPageList& list,
                                   const std::vector<int>& indices, const std::function<void(const QString&)>& status,
-                                  const std::function<void()>& idle) {
+                                  const std::function<void()>& idle, const std::function<void(int, int)>& progress) {
   std::vector<std::shared_ptr<TStoredPage>> pages;
   for (const int index : indices) pages.push_back(list.StoredPage(index));
-  worker.WaitFor(pages, [&](int left) {
-    if (left > 0) status(RecognitionRemainingStatus(left));
-  }, idle);
+  const int count = static_cast<int>(pages.size());
+  worker.WaitFor(
+      pages,
+      [&](int left) {
+        if (left > 0) status(RecognitionRemainingStatus(left));
+        if (progress) progress(count - left, count);
+      },
+      idle);
+  if (progress) progress(0, 0);
   for (std::size_t k = 0; k < pages.size(); ++k) {
     const std::optional<TRecognition> result = worker.Result(pages[k]);
     if (!result || result->Ok()) continue;
