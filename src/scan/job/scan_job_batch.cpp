@@ -72,7 +72,10 @@ TJobOutcome TScanJob::SaveBatchWithoutBarcode() {
   MessageAndLog(ui_, QStringLiteral("Im Stapel konnte kein Barcode gefunden werden!"));
   QString name;
   for (;;) {
-    if (!AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean())) {
+    const bool confirmed = AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean());
+    // A review in the dialog may have deleted every page.
+    if (pages_.PageCount() == 0) return NoPageLeft();
+    if (!confirmed) {
       ui_.ShowStatus(QStringLiteral("Dokument speichern abgebrochen.."));
       return TJobOutcome::Cancelled;
     }

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,6 +41,7 @@
 #include "app/demo_home.h"
 #include "app/main_window.h"
 #include "profiles/profile_store.h"
+#include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/profile_editor.h"
 #include "profiles/widgets/tile_board.h"
 #include "profiles/widgets/windows_color.h"
@@ -493,6 +497,49 @@ TEST(WindowInXvfb, FilesDroppedOnATileRunItsJobInNameOrder) {
   EXPECT_TRUE(outcome->text().contains(QUrl::fromLocalFile(pdf).toString(QUrl::FullyEncoded)))
       << outcome->text().toStdString();
 
+  window.close();
+  dm.SaveProfiles();
+}
+
+TEST(WindowInXvfb, ScannerSettingsOpenAsTheProfileScansAndFit) {
+  TProfileStore dm;
+  StartWithDemoProfiles(dm, testing::WidgetTestRoot() + QStringLiteral("/Einstellungen"));
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::mouseClick(&window.SettingsTile(), Qt::LeftButton);
+  // "Rechnungen": black and white, 150 dpi, from the feeder.
+  TMemDataModel& model = window.MemDataModel();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.index(row, pfVantelTitel).data().toString() == QStringLiteral("Rechnungen")) model.MakeCurrent(row);
+  }
+  ASSERT_EQ(model.FieldValue(pfVantelTitel).toString(), QStringLiteral("Rechnungen"));
+
+  bool checked = false;
+  WhenActive([]() -> QWidget* { return QApplication::activeModalWidget(); },
+             [&](QWidget& dialog) {
+               QTest::qWait(100);
+               SaveScreenshot(dialog, QStringLiteral("scanner-settings"));
+               const auto* scroll = dialog.findChild<QScrollArea*>();
+               EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the fields are cut off at the right";
+               QStringList combos;
+               for (const QComboBox* combo : dialog.findChildren<QComboBox*>()) combos << combo->currentText();
+               EXPECT_TRUE(combos.contains(QStringLiteral("Automatic Document Feeder")))
+                   << combos.join(u',').toStdString();
+               EXPECT_FALSE(combos.contains(QStringLiteral("Flatbed"))) << combos.join(u',').toStdString();
+               bool resolution = false;
+               for (const QDoubleSpinBox* spin : dialog.findChildren<QDoubleSpinBox*>()) {
+                 if (spin->suffix() == QStringLiteral(" dpi")) resolution = spin->value() == 150;
+               }
+               EXPECT_TRUE(resolution) << "the profile's 150 dpi";
+               checked = true;
+               static_cast<QDialog&>(dialog).reject();
+             });
+  QTest::mouseClick(window.ProfileEditor().findChild<QPushButton*>(QStringLiteral("CaptureScannerSettingsButton")),
+                    Qt::LeftButton);
+  EXPECT_TRUE(WaitFor([&] { return checked; }, 20000));
+  window.TileBoard().DeactivateDetail();
   window.close();
   dm.SaveProfiles();
 }

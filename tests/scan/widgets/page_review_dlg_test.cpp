@@ -1,0 +1,88 @@
+// The page review over the file-name dialog: its keys, and a review that
+// deletes every page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "scan/document_saver.h"
+#include "scan/page_list.h"
+#include "scan/widgets/file_name_dlg.h"
+#include "scan/widgets/page_review_dlg.h"
+#include "widget_test_environment.h"
+
+namespace quorvane {
+namespace {
+
+// Pages told apart by their width.
+TPage PageOfWidth(int width) {
+  TPage page;
+  page.Bitmap = TPageBitmap(width, 40, pf24RGB);
+  return page;
+}
+
+std::vector<int> Widths(const TPageList& list) {
+  std::vector<int> widths;
+  for (int i = 0; i < list.PageCount(); ++i) widths.push_back(list.PageWidth(i));
+  return widths;
+}
+
+TEST(PageReview, KeysGoThroughTurnAndMoveThePages) {
+  TPageList pages;
+  for (const int width : {10, 20, 30}) pages.AddPage(PageOfWidth(width));
+  TPageReviewDlg review(pages);
+  review.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&review));
+  struct Step {
+    QKeyCombination key;
+    const char* position;
+    std::vector<int> widths;
+  };
+  const Step steps[] = {
+      {Qt::Key_Right, "Seite 2 von 3", {10, 20, 30}},
+      {Qt::Key_PageDown, "Seite 3 von 3", {10, 20, 30}},
+      {Qt::Key_PageDown, "Seite 3 von 3", {10, 20, 30}},  // stays on the last page
+      {Qt::CTRL | Qt::Key_Left, "Seite 2 von 3", {10, 30, 20}},
+      {Qt::Key_PageUp, "Seite 1 von 3", {10, 30, 20}},
+      {Qt::CTRL | Qt::Key_L, "Seite 1 von 3", {40, 30, 20}},  // 10 x 40 turned
+      {Qt::Key_Left, "Seite 1 von 3", {40, 30, 20}},
+  };
+  for (const Step& step : steps) {
+    QTest::keyClick(&review, step.key.key(), step.key.keyboardModifiers());
+    EXPECT_EQ(review.PositionText(), QString::fromLatin1(step.position)) << step.position;
+    EXPECT_EQ(Widths(pages), step.widths) << step.position;
+  }
+}
+
+TEST(PageReview, DeletingEveryPageClosesTheNameDialogWithNothingToSave) {
+  TPageList pages;
+  pages.AddPage(PageOfWidth(10));
+  TFileNameDlg dialog;
+  dialog.SetPageList(&pages);
+  QString question;
+  QString told;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTimer::singleShot(0, [&] {
+      auto* review = dialog.findChild<TPageReviewDlg*>();
+      ASSERT_NE(review, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(review));
+      testing::AnswerNextBox(QStringLiteral("Ja"), &question);
+      review->findChild<QToolButton*>(QStringLiteral("DeletePagesButton"))->click();
+      testing::AnswerNextBox(QStringLiteral("OK"), &told);
+    });
+    dialog.ReviewButton()->click();
+  });
+  const TFileNameAnswer answer = dialog.Ask(QStringLiteral("Brief"), false);
+  EXPECT_FALSE(answer.confirmed);
+  EXPECT_EQ(pages.PageCount(), 0);
+  EXPECT_EQ(question, QStringLiteral("M\u00f6chten Sie die ausgew\u00e4hlten Bilder wirklich l\u00f6schen?"));
+  EXPECT_EQ(told, kNoPageLeft);
+}
+
+}  // namespace
+}  // namespace quorvane
