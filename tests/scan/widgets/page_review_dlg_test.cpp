@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 #include "scan/document_saver.h"
 #include "scan/page_list.h"
@@ -55,6 +59,28 @@ TEST(PageReview, KeysGoThroughTurnAndMoveThePages) {
     QTest::keyClick(&review, step.key.key(), step.key.keyboardModifiers());
     EXPECT_EQ(review.PositionText(), QString::fromLatin1(step.position)) << step.position;
     EXPECT_EQ(Widths(pages), step.widths) << step.position;
+  }
+}
+
+TEST(PageReview, AThumbnailDraggedInTheStripMovesItsPage) {
+  struct Drop {
+    const char* where;
+    int row;   // between thumbnails: before this row
+    int onto;  // onto this thumbnail (-1: between)
+    std::vector<int> widths;
+  };
+  for (const Drop& drop : {Drop{"before the third", 2, -1, {20, 10, 30}}, Drop{"onto the third", -1, 2, {20, 30, 10}},
+                           Drop{"behind the last", -1, -1, {20, 30, 10}}}) {
+    TPageList pages;
+    for (const int width : {10, 20, 30}) pages.AddPage(PageOfWidth(width));
+    TPageReviewDlg review(pages);
+    QAbstractItemModel* strip = review.Strip()->model();
+    std::unique_ptr<QMimeData> dragged(strip->mimeData({strip->index(0, 0)}));
+    ASSERT_NE(dragged, nullptr);
+    const QModelIndex onto = drop.onto < 0 ? QModelIndex() : strip->index(drop.onto, 0);
+    strip->dropMimeData(dragged.get(), Qt::MoveAction, drop.row, 0, onto);
+    EXPECT_EQ(Widths(pages), drop.widths) << drop.where;
+    EXPECT_EQ(strip->rowCount(), 3) << drop.where;
   }
 }
 
