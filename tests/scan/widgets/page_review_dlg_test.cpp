@@ -60,6 +60,11 @@ TEST(PageReview, KeysGoThroughTurnAndMoveThePages) {
     EXPECT_EQ(review.PositionText(), QString::fromLatin1(step.position)) << step.position;
     EXPECT_EQ(Widths(pages), step.widths) << step.position;
   }
+  QString question;
+  testing::AnswerNextBox(QStringLiteral("Ja"), &question);
+  QTest::keyClick(&review, Qt::Key_Delete);
+  EXPECT_EQ(Widths(pages), (std::vector<int>{30, 20}));
+  EXPECT_FALSE(question.isEmpty());
 }
 
 TEST(PageReview, AThumbnailDraggedInTheStripMovesItsPage) {
