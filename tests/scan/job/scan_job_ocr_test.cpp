@@ -119,6 +119,20 @@ TEST_F(ScanJobOcrTest, APageTurnedInTheReviewIsRecognisedTurned) {
   EXPECT_EQ(texts[1], "Blatt80");
 }
 
+TEST_F(ScanJobOcrTest, WaitingForRecognitionReportsItsProgressBeforeTheSave) {
+  SetOcr(true);
+  source.sheets = {{64}, {80}};
+  ui.answers = {TAnswer{true, "Fortschritt", ""}};
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  // Recognition counts up to both pages and ends, then the save goes page by page.
+  const std::vector<std::pair<int, int>> save = {{1, 2}, {2, 2}, {0, 0}};
+  ASSERT_GE(ui.progress.size(), 5u);
+  EXPECT_TRUE(std::equal(save.begin(), save.end(), ui.progress.end() - 3));
+  const std::vector<std::pair<int, int>> recognition(ui.progress.begin(), ui.progress.end() - 3);
+  EXPECT_EQ(recognition.back(), std::make_pair(0, 0));
+  EXPECT_EQ(recognition[recognition.size() - 2], std::make_pair(2, 2));
+}
+
 TEST_F(ScanJobOcrTest, WithoutTheOptionOrForTiffNothingIsRecognised) {
   for (const bool tiff : {false, true}) {
     SCOPED_TRACE(tiff);

@@ -92,6 +92,13 @@ TEST_F(ScanJobTest, AReviewThatDeletedEveryPageLeavesNothingToSave) {
   EXPECT_TRUE(OutputFiles().isEmpty());
 }
 
+TEST_F(ScanJobTest, SavingReportsEachPageAndItsEnd) {
+  source.sheets = {{64}, {72}, {80}};
+  ui.answers = {TAnswer{true, "Drei", ""}};
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(ui.progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {0, 0}}));
+}
+
 TEST_F(ScanJobTest, RefusedNamesComeBackWithTheirPrefixes) {
   SetProfile({{pfTypStr, "RE"}, {pfShowPrefix, true}, {pfSaveAsTif, true}});
   source.sheets = {{64}};
