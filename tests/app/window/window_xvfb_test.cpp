@@ -200,6 +200,7 @@ TEST(WindowInXvfb, CancelInTheMiddleOfTheFeederSavesThePagesScannedBefore) {
       // Said at once, before the scanner has stopped.
       EXPECT_EQ(window.ScanView().StatusText(), QStringLiteral("Scan wird abgebrochen\u2026"));
       EXPECT_FALSE(cancel->isEnabled());
+      SaveScreenshot(window, QStringLiteral("scan-view-cancelling"));
       return;
     }
     if (pagesAtCancel < 0) QTimer::singleShot(10, cancelAtThree);
