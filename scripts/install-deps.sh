@@ -14,7 +14,7 @@ packages=(
   img2pdf ocrmypdf unpaper
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr fonts-dejavu-core
   qt6-image-formats-plugins
-  xvfb xauth openbox xdotool x11-utils
+  xvfb xauth openbox xdotool x11-utils dbus-daemon
   qt6-translations-l10n
   clang ccache
 )

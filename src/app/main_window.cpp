@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "shell/client_routines.h"
+#include "app/desktop_notification.h"
 #include "app/form_placement.h"
 #include "shell/log.h"
 #include "shell/widgets/message_boxes.h"
@@ -26,7 +27,9 @@
 #include "profiles/widgets/profile_editor.h"
 #include "profiles/widgets/tile_board.h"
 #include "profiles/widgets/windows_color.h"
+#include "scan/acquisition/image_folder_source.h"
 #include "scan/barcodes/page_code_reader.h"
+#include "scan/job/profile_scan_settings.h"
 #include "scan/job/scan_job.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
@@ -77,7 +80,9 @@ TMainWindow::TMainWindow(TProfileStore& dm, QWidget* parent)
   scanView_ = new TScanView(pages_, this);
   scanView_->hide();
   connect(scanView_, &TScanView::CancelRequested, this, [this] {
-    if (job_) job_->CancelScan();
+    if (!job_ || !job_->ScanInProgress()) return;
+    scanView_->ShowCancelling();
+    job_->CancelScan();
   });
   profileEditor_ = new TProfileEditor(*memDataModel_, this);
   profileEditor_->hide();
@@ -97,9 +102,7 @@ TMainWindow::TMainWindow(TProfileStore& dm, QWidget* parent)
     memDataModel_->Refresh();
     FillScannerComboBox();
   };
-  settingsTile_->OnDeactivateDetail = [this](TTileItem& tile) {
-    return LeaveProfileEditor(tile);
-  };
+  settingsTile_->OnDeactivateDetail = [this](TTileItem& tile) { return LeaveProfileEditor(tile); };
 
   scanTimer_.setSingleShot(true);
   scanTimer_.setInterval(kScanTimerMs);
@@ -120,9 +123,24 @@ TMainWindow::~TMainWindow() {
   StoreWindowState();
 }
 
+void TMainWindow::SetFileNameDlg(TFileNameDlg* dialog) {
+  if (fileNameDlg_) {
+    fileNameDlg_->SetPageList(nullptr);
+    disconnect(fileNameDlg_, nullptr, this, nullptr);
+  }
+  fileNameDlg_ = dialog;
+  if (!fileNameDlg_) return;
+  // A review before saving changes the job's pages: the thumbnails follow.
+  fileNameDlg_->SetPageList(&pages_);
+  connect(fileNameDlg_, &TFileNameDlg::PagesChanged, this, [this] { scanView_->SyncPages(); });
+}
+
 bool TMainWindow::Initialize() {
   backup_ = ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
-  job_ = std::make_unique<TScanJob>(profiles_, pages_, *this, backup_, [this] { return scannerList_.Source(); });
+  job_ = std::make_unique<TScanJob>(profiles_, pages_, *this, backup_, [this]() -> TAcquisitionSource* {
+    if (droppedFiles_) return droppedFiles_.get();
+    return scannerList_.Source();
+  });
   if (!IsBarcodePluginAvailable()) {
     ShowMessageBox(nullptr, QStringLiteral("This application requires the barcode plugin"));
     return false;
@@ -142,6 +160,7 @@ void TMainWindow::setVisible(bool visible) {
 
 void TMainWindow::PrepareFirstShow() {
   RebuildTiles();
+  tileBoard_->FocusFirstTile();
   connect(&profiles_.MemData, &TMemData::AfterDelete, this, &TMainWindow::ProfileDeleted, Qt::UniqueConnection);
   RestoreFormPlacement(*this);
   setWindowTitle(kCaption);
@@ -161,7 +180,8 @@ void TMainWindow::OfferUnsavedPages() {
     try {
       store = std::make_unique<TPageStore>(unsaved.Folder);
     } catch (const std::exception& error) {
-      WriteLogMsg(QStringLiteral("Job folder %1 not taken over: %2").arg(unsaved.Folder, QString::fromLocal8Bit(error.what())));
+      WriteLogMsg(
+          QStringLiteral("Job folder %1 not taken over: %2").arg(unsaved.Folder, QString::fromLocal8Bit(error.what())));
       continue;
     }
     const QString question =
@@ -182,8 +202,9 @@ void TMainWindow::RecoverPages(std::unique_ptr<TPageStore> store) {
   }
   if (!tile) {
     // Without its profile there is no folder to save into: the pages wait for the next start.
-    const QString text = QStringLiteral("Das Profil \u201e%1\u201c der ungespeicherten Seiten gibt es nicht mehr. "
-                                        "Die Seiten werden beim n\u00e4chsten Start wieder angeboten.")
+    const QString text = QStringLiteral(
+                             "Das Profil \u201e%1\u201c der ungespeicherten Seiten gibt es nicht mehr. "
+                             "Die Seiten werden beim n\u00e4chsten Start wieder angeboten.")
                              .arg(store->Info().Title);
     WriteLogMsg(text);
     ShowMessageBox(this, text);
@@ -241,10 +262,12 @@ void TMainWindow::RebuildTiles() {
     tile->SetTag(profiles_.MemDataID.AsInteger());
     tile->SetDetailCaption(profiles_.MemDataTitel.AsString());
     tile->setText(profiles_.MemDataTitel.AsString());
-    tile->SetColor(profiles_.MemDataVantelColor.IsNull() ? QColor() : FromWindowsColor(profiles_.MemDataVantelColor.AsInteger()));
+    tile->SetColor(profiles_.MemDataVantelColor.IsNull() ? QColor()
+                                                         : FromWindowsColor(profiles_.MemDataVantelColor.AsInteger()));
     tile->SetDetailPage(scanView_);
     tile->OnActivateDetail = [this](TTileItem& item) { StartScanJob(item); };
     tile->OnDeactivateDetail = [this](TTileItem& item) { return MayLeaveScanView(item); };
+    tile->OnFilesDropped = [this](TTileItem& item, const QStringList& paths) { StartDroppedFilesJob(item, paths); };
   }
   table.First();
   memDataModel_->Refresh();
@@ -254,7 +277,11 @@ void TMainWindow::ProfileDeleted() { RebuildTiles(); }
 
 void TMainWindow::AddProfile() {
   InsertNewProfile(profiles_.MemData);
+  const int added = profiles_.MemDataID.AsInteger();
   RebuildTiles();
+  // The new profile is the one the user edits next: current in the grid and the form.
+  profiles_.MemData.Locate(added);
+  memDataModel_->Refresh();
 }
 
 void TMainWindow::StartScanJob(TTileItem& tile) {
@@ -265,9 +292,20 @@ void TMainWindow::StartScanJob(TTileItem& tile) {
   scanView_->SetThumbnailSize(std::clamp(profiles_.MemDataPreviewSize.AsInteger(), kMinThumbnail, kMaxThumbnail));
 }
 
+void TMainWindow::StartDroppedFilesJob(TTileItem& tile, const QStringList& paths) {
+  if (tileBoard_->ActiveDetailTile() || ScanInProgress()) return;
+  WriteLogMsg(QStringLiteral("Files dropped - ") + paths.join(QStringLiteral(", ")));
+  droppedFiles_ = std::make_unique<TImageFolderSource>(paths);
+  // The job starts from the tile's timer, once the drop itself has ended.
+  tileBoard_->ActivateDetail(tile);
+}
+
 bool TMainWindow::MayLeaveScanView(TTileItem&) {
   scanTimer_.stop();
-  return !ScanInProgress();
+  if (ScanInProgress()) return false;
+  // Dropped files whose job did not start are not kept for the next one.
+  droppedFiles_.reset();
+  return true;
 }
 
 bool TMainWindow::LeaveProfileEditor(TTileItem&) {
@@ -288,14 +326,21 @@ void TMainWindow::RunScanJob() {
 }
 
 void TMainWindow::AfterJob() {
+  droppedFiles_.reset();
   // The job closes its page itself; after an error it may still be open.
   if (!ScanInProgress()) tileBoard_->DeactivateDetail();
   scanView_->SyncPages();
   // Back on the board, the outcome stays in sight until the next tile opens.
-  QString outcome = scanView_->StatusText();
-  for (const QString& document : job_->SavedDocuments()) outcome += u'\n' + QDir::toNativeSeparators(document);
-  tileBoard_->SetStatusText(outcome);
+  tileBoard_->SetStatusText(scanView_->StatusText(), job_->SavedDocuments());
+  NotifyWhenAway(scanView_->StatusText(), job_->SavedDocuments());
   if (closeRequested_ && !ScanInProgress()) close();
+}
+
+void TMainWindow::NotifyWhenAway(const QString& outcome, const QStringList& documents) {
+  if (isActiveWindow() || (outcome.isEmpty() && documents.isEmpty())) return;
+  QStringList lines;
+  for (const QString& document : documents) lines << QDir::toNativeSeparators(document);
+  NotifyDesktop(outcome.isEmpty() ? kCaption : outcome, lines.join(u'\n'));
 }
 
 void TMainWindow::CloseOnRequest() {
@@ -320,16 +365,16 @@ void TMainWindow::CheckForUpdate() {
 void TMainWindow::CaptureScannerSettings() {
   FillScannerComboBox();
   if (scannerList_.ScannerSources().isEmpty()) {
-    ShowMessageBox(this, QStringLiteral("Es wurde kein Scanner gefunden, dessen Einstellungen geöffnet werden können."));
+    ShowMessageBox(this,
+                   QStringLiteral("Es wurde kein Scanner gefunden, dessen Einstellungen geöffnet werden können."));
     return;
   }
   if (scannerList_.CurrentIndex() <= 0) {
     ShowMessageBox(this, QStringLiteral("Bitte wählen Sie zuerst oben in der Liste einen Scanner aus."));
     return;
   }
-  const QVariant stored = profiles_.MemData.Value(pfSettings);
-  const std::optional<QByteArray> block =
-      scannerList_.CaptureScannerSettings(stored.isValid() ? std::optional<QByteArray>(stored.toByteArray()) : std::nullopt);
+  // The dialog opens with what this profile's scan would use.
+  const std::optional<QByteArray> block = scannerList_.CaptureScannerSettings(ProfileScanSettings(profiles_));
   if (!block) return;
   memDataModel_->SetFieldValue(pfSettings, *block);
   memDataModel_->Post();
@@ -375,6 +420,12 @@ TFileNameAnswer TMainWindow::AskFileNameDialog(const QString& fileName, bool sho
 }
 
 void TMainWindow::PageListChanged() { scanView_->SyncPages(); }
+
+void TMainWindow::ShowProgress(int done, int total) {
+  scanView_->ShowProgress(done, total);
+  // Painted between pages; the user's clicks wait until the step is done.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void TMainWindow::AcquiringChanged(bool acquiring) { scanView_->SetCancelAvailable(acquiring); }
 

@@ -44,7 +44,7 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   // The first show runs PrepareFirstShow.
   void setVisible(bool visible) override;
   // The dialog behind AskFileNameDialog, created after the window.
-  void SetFileNameDlg(TFileNameDlg* dialog) { fileNameDlg_ = dialog; }
+  void SetFileNameDlg(TFileNameDlg* dialog);
 
   void RebuildTiles();
   void ToggleFullScreen();
@@ -80,6 +80,7 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   void SetBusyCursor(bool busy) override;
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
   void PageListChanged() override;
+  void ShowProgress(int done, int total) override;
   void AcquiringChanged(bool acquiring) override;
   void JobClosed() override;
 
@@ -93,6 +94,8 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   void FillScannerComboBox();
   void ProfileDeleted();
   void StartScanJob(TTileItem& tile);
+  // Files and folders dropped on a profile's tile: its job runs on their images.
+  void StartDroppedFilesJob(TTileItem& tile, const QStringList& paths);
   bool MayLeaveScanView(TTileItem& tile);
   bool LeaveProfileEditor(TTileItem& tile);
   void CaptureScannerSettings();
@@ -102,6 +105,8 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   void RecoverPages(std::unique_ptr<TPageStore> store);
   // Back on the board after a job or a recovery.
   void AfterJob();
+  // A job that ends while the user works elsewhere is told by a desktop notification.
+  void NotifyWhenAway(const QString& outcome, const QStringList& documents);
 
   TProfileStore& profiles_;
   TPageList pages_;
@@ -109,6 +114,8 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   TScannerList scannerList_;
   TBackupSettings backup_;
   std::unique_ptr<TScanJob> job_;
+  // The images dropped on a tile, the source of the job they started.
+  std::unique_ptr<TAcquisitionSource> droppedFiles_;
   TMemDataModel* memDataModel_;
   TTileBoard* tileBoard_;
   TTileItem* settingsTile_;

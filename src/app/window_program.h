@@ -7,7 +7,9 @@ namespace quorvane {
 // dialog in this order, runs the message loop and destroys them in the
 // reverse one. SIGTERM, SIGINT and the session manager's quit close the
 // window as its own close does. Returns the exit status; a second start on
-// the same data folder tells the user and returns 1 with nothing opened.
+// the same data folder brings the running window to the front and returns 0,
+// or, when that window cannot be reached, tells the user and returns 1; it
+// opens nothing itself.
 int RunWindowProgram();
 
 }  // namespace quorvane

@@ -47,12 +47,14 @@ class TDocumentPages {
       return source(stored_[static_cast<std::size_t>(index)]);
     };
   }
+  void SetProgress(std::function<void(int, int)> progress) { progress_ = std::move(progress); }
   TMultiPageIO& IO() { return io_; }
 
  private:
   // Writers take pages in order: the next one is read from disk on the other
   // core while this one is coded.
   std::shared_ptr<const TPageBitmap> Load(std::size_t index) {
+    if (progress_) progress_(static_cast<int>(index) + 1, static_cast<int>(stored_.size()));
     std::shared_ptr<const TPageBitmap> pixels =
         next_.valid() && nextIndex_ == index ? next_.get() : stored_[index]->Pixels();
     // Pages still in memory need no reading ahead.
@@ -69,6 +71,7 @@ class TDocumentPages {
   TMultiPageIO io_;
   std::future<std::shared_ptr<const TPageBitmap>> next_;
   std::size_t nextIndex_ = 0;
+  std::function<void(int, int)> progress_;
 };
 
 void WriteTiff(TDocumentPages& pages, const QString& path, AtomicFileSink::TExisting existing) {
@@ -136,6 +139,7 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
   TDocumentPages pages(pageList, indices);
   pages.Prepare(targetPath, options.OutputSize);
   if (options.PageText && !options.SaveAsTif) pages.SetText(options.PageText);
+  pages.SetProgress(options.Progress);
   return SaveDocument(
       pages, targetPath, options.SaveAsTif,
       options.ReplaceExisting ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused);

@@ -26,6 +26,8 @@ struct TSaveOptions {
   TPageTextSource PageText = {};
   // Set only when the user asked for it: a file under the name is replaced.
   bool ReplaceExisting = false;
+  // Set: told as each page is written, page 1 .. count.
+  std::function<void(int page, int count)> Progress = {};
 };
 
 // The outcome of a save: the path written (".tif" for TIFF output) and, when

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "scan/geometry/page_rotation.h"
 #include "scan/store/page_store.h"
 
 namespace quorvane {
@@ -86,6 +87,49 @@ void TPageList::Clear() {
   pages_.clear();
   selection_.clear();
   current_ = -1;
+}
+
+void TPageList::MovePage(int from, int to) {
+  CheckIndex(from);
+  CheckIndex(to);
+  if (from == to) return;
+  // Selection and current page stay with their pages.
+  const auto moved = [from, to](int index) {
+    if (index == from) return to;
+    if (from < to && index > from && index <= to) return index - 1;
+    if (to < from && index >= to && index < from) return index + 1;
+    return index;
+  };
+  for (int& selected : selection_) selected = moved(selected);
+  if (current_ >= 0) current_ = moved(current_);
+  TEntry entry = std::move(pages_[static_cast<std::size_t>(from)]);
+  pages_.erase(pages_.begin() + from);
+  pages_.insert(pages_.begin() + to, std::move(entry));
+  StoreOrder();
+}
+
+void TPageList::TurnPage(int index, bool clockwise) {
+  CheckIndex(index);
+  CheckNotBorrowed(index);
+  const std::shared_ptr<TStoredPage> old = pages_[static_cast<std::size_t>(index)].page;
+  TPage turned = TurnedPage(old->Pixels()->View(), old->Params, clockwise ? 1 : 3);
+  std::shared_ptr<TStoredPage> page =
+      store_ ? store_->Add(std::move(turned)) : std::make_shared<TStoredPage>(std::move(turned));
+  // A turned page has the same share of its majority colour.
+  page->MajorityShare = old->MajorityShare;
+  pages_[static_cast<std::size_t>(index)].page = std::move(page);
+  if (store_) {
+    store_->Discard(old);
+    StoreOrder();
+  }
+}
+
+void TPageList::StoreOrder() {
+  if (!store_) return;
+  std::vector<std::shared_ptr<TStoredPage>> order;
+  order.reserve(pages_.size());
+  for (const TEntry& entry : pages_) order.push_back(entry.page);
+  store_->Reorder(order);
 }
 
 void TPageList::SelectPage(int index) {

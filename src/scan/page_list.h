@@ -59,6 +59,12 @@ class TPageList {
   void DeletePage(int index);
   void DeleteSelectedPages();
   void Clear();
+  // The review's changes. Each one reaches the page store too, so that the
+  // pages a crash leaves behind are the reviewed ones, in the reviewed order.
+  // Moves page `from` to index `to` (the pages between shift by one).
+  void MovePage(int from, int to);
+  // Turns the page by a quarter, to the right when `clockwise`.
+  void TurnPage(int index, bool clockwise);
 
   // Makes page index the current page: the whole selection outside a
   // multi-selection, an addition to it inside one.
@@ -76,7 +82,6 @@ class TPageList {
   // Indices of the selected pages in the order they were selected.
   const std::vector<int>& SelectedPages() const { return selection_; }
 
-
  private:
   friend class TBorrowedImage;
   struct TEntry {
@@ -87,6 +92,8 @@ class TPageList {
   void CheckIndex(int index) const;
   void CheckNotBorrowed(int index) const;
   void RemoveIndex(int index);
+  // The store's files follow the list's order.
+  void StoreOrder();
 
   std::vector<TEntry> pages_;
   std::vector<int> selection_;

@@ -60,13 +60,9 @@ QString GetProgramFolder() {
   return folder;
 }
 
-QString StripTrailingBackslash(const QString& path) {
-  return path.endsWith(kSeparator) ? path.chopped(1) : path;
-}
+QString StripTrailingBackslash(const QString& path) { return path.endsWith(kSeparator) ? path.chopped(1) : path; }
 
-QString GetTempFolder() {
-  return StripTrailingBackslash(QDir::tempPath());
-}
+QString GetTempFolder() { return StripTrailingBackslash(QDir::tempPath()); }
 
 QString GetUniqueTempFileName(const QString& prefix, quint16 unique, const QString& folder, bool fullPath) {
   const QString start = prefix.left(3);
@@ -100,9 +96,7 @@ QString ReplaceFileExt(const QString& fileName, const QString& extension) {
   return stem + extension;
 }
 
-QString NewGuidString() {
-  return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
+QString NewGuidString() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
 QString GetLocalUserName() {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -123,18 +117,15 @@ QString GetComputerNameStr() {
   return QString::fromLocal8Bit(name);
 }
 
-bool IsValidFileName(const QString& name) {
-  if (name.isEmpty()) {
-    return false;
-  }
+bool IsValidFileName(const QString& name) { return !name.isEmpty() && FirstRefusedFileNameCharacter(name) < 0; }
+
+qsizetype FirstRefusedFileNameCharacter(const QString& name) {
   static const QString refused = QStringLiteral("\"*./:<>\\|") + QChar(u'\0');
-  for (const QChar c : name) {
+  for (qsizetype i = 0; i < name.size(); ++i) {
     // Control characters (line breaks from a multi-line code) make names no one can type.
-    if (refused.contains(c) || c.category() == QChar::Other_Control) {
-      return false;
-    }
+    if (refused.contains(name[i]) || name[i].category() == QChar::Other_Control) return i;
   }
-  return true;
+  return -1;
 }
 
 }  // namespace quorvane

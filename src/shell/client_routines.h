@@ -42,6 +42,8 @@ QString GetComputerNameStr();
 // none of " * . / : < > \ | and no control character (NUL, line breaks, ...).
 // The Windows characters stay refused so names remain usable on Windows shares.
 bool IsValidFileName(const QString& name);
+// Where the first character IsValidFileName refuses is in `name`; -1 when there is none.
+qsizetype FirstRefusedFileNameCharacter(const QString& name);
 
 // Per-user settings. `key` is a group path below the program's own store, such
 // as "Scanner" or "FormStore/MainFm"; "\" works as separator as well.

@@ -77,5 +77,59 @@ TEST(PageList, ABorrowedPageCannotBeDeletedUntilGivenBack) {
   EXPECT_THROW(list.BorrowImage(0), std::out_of_range);
 }
 
+TEST(PageList, MovingAPageShiftsThoseBetweenAndKeepsTheSelectionOnItsPages) {
+  struct Case {
+    int from, to;
+    std::vector<int> widths;
+  };
+  for (const Case& c : {Case{0, 3, {2, 3, 4, 1, 5}}, Case{4, 1, {1, 5, 2, 3, 4}}, Case{2, 2, {1, 2, 3, 4, 5}}}) {
+    TPageList list;
+    for (int w = 1; w <= 5; ++w) list.AddPage(PageOfWidth(w));
+    list.SelectPage(2);
+    list.MovePage(c.from, c.to);
+    EXPECT_EQ(Widths(list), c.widths) << c.from << " to " << c.to;
+    EXPECT_EQ(list.PageWidth(list.CurrentPage()), 3) << c.from << " to " << c.to;
+    EXPECT_EQ(list.PageWidth(list.SelectedPages().front()), 3) << c.from << " to " << c.to;
+  }
+}
+
+// Each pixel of a 3 x 2 page told apart: 24-bit by its blue byte, 1-bit by a pattern.
+TEST(PageList, TurningAPageSwapsItsSidesAndResolutionsAndBackAgain) {
+  for (const TPagePixelFormat format : {pf24RGB, pf1Bit}) {
+    TPage page;
+    page.Bitmap = TPageBitmap(3, 2, format);
+    page.Params.DpiX = 200;
+    page.Params.DpiY = 100;
+    const auto value = [](int x, int y) { return 10 * y + x + 1; };
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        if (format == pf1Bit)
+          page.Bitmap.SetWhite(x, y, (x + y) % 2 == 0 || (x == 2 && y == 1));
+        else
+          page.Bitmap.Row(y)[3 * x] = static_cast<std::uint8_t>(value(x, y));
+      }
+    }
+    const TPageBitmap original = page.Bitmap.ToRGB24();
+    TPageList list;
+    list.AddPage(std::move(page));
+    list.TurnPage(0, true);
+    ASSERT_EQ(list.PageWidth(0), 2);
+    ASSERT_EQ(list.PageHeight(0), 3);
+    EXPECT_EQ(list.Params(0).DpiX, 100);
+    EXPECT_EQ(list.Params(0).DpiY, 200);
+    {
+      // Turned right, the left column read upwards is the top row.
+      const TPageBitmap turned = list.StoredPage(0)->Pixels()->ToRGB24();
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(turned.Row(y)[3 * x], original.Row(1 - x)[3 * y]) << x << "," << y;
+    }
+    list.TurnPage(0, false);
+    const TPageBitmap back = list.StoredPage(0)->Pixels()->ToRGB24();
+    ASSERT_EQ(back.Width(), 3);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(back.Row(y)[3 * x], original.Row(y)[3 * x]) << x << "," << y;
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -46,6 +46,11 @@ const QStringList kFileNameVariables = {
     QStringLiteral("{Min}"),     QStringLiteral("{Monat}"), QStringLiteral("{Sec}"),  QStringLiteral("{Std}"),
     QStringLiteral("{Tag}"),     QStringLiteral("{UID}"),   QStringLiteral("{User}"), QStringLiteral("{Zähler}")};
 
+const QString kToleranceHint = QStringLiteral(
+    "Wie viel Inhalt eine leere Seite haben darf, in Promille ihrer Fläche: bei 25 gilt eine Seite als leer, "
+    "wenn h\u00f6chstens 2,5 % ihrer Punkte von der Papierfarbe abweichen.\n"
+    "Gr\u00f6\u00dfere Werte l\u00f6schen mehr Seiten, kleinere weniger.");
+
 }  // namespace
 
 TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -82,10 +87,9 @@ TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(
   BuildControls(box);
 
   connect(&model_, &TMemDataModel::CurrentChanged, this, &TProfileEditor::LoadCurrentRow);
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) {
-            if (!loading_ && current.isValid()) model_.MakeCurrent(current.row());
-          });
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+    if (!loading_ && current.isValid()) model_.MakeCurrent(current.row());
+  });
   // A reset gives the view a new selection model only when the model
   // changes; the one connected above stays.
   LoadCurrentRow();
@@ -221,10 +225,10 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
     spin->setRange(spinRow.minimum, spinRow.maximum);
     spin->setSingleStep(spinRow.step);
     BindSpin(spin, spinRow);
+    if (spinRow.field == pfRBPToleranz) spin->setToolTip(kToleranceHint);
     addRowEditor(firstCheckRow + spinRow.checkRow, QString::fromUtf8(spinRow.label), spin);
   }
-  auto* inputSize =
-      new TPaperSizeBox({QStringLiteral("Auto"), QStringLiteral("A4"), QStringLiteral("Scanner")}, box);
+  auto* inputSize = new TPaperSizeBox({QStringLiteral("Auto"), QStringLiteral("A4"), QStringLiteral("Scanner")}, box);
   inputSize->setObjectName(QStringLiteral("InputSizeBox"));
   BindCombo(inputSize, pfInputSize);
   addRowEditor(firstCheckRow + 6, QStringLiteral("Papiergröße"), inputSize);
@@ -471,6 +475,8 @@ void TProfileEditor::InsertChosenVariable() {
   // Posting reloads the row, which puts the caret at the end; the next
   // variable belongs after this one.
   model_.Post();
+  // The next key the user types belongs to the pattern, after the variable.
+  patternEdit_->setFocus(Qt::OtherFocusReason);
   patternEdit_->RestoreCaret(caret);
 }
 

@@ -1,5 +1,8 @@
 #include "profiles/widgets/tile_board.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,9 +10,11 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quorvane {
 
@@ -55,12 +60,55 @@ class TTileFlow : public QWidget {
   void Arrange() {
     Place(width(), true);
     updateGeometry();
+    // Tab follows the tiles as they are shown, not the order they were made in.
+    const QList<TTileItem*> tiles = OrderedTiles();
+    for (qsizetype i = 1; i < tiles.size(); ++i) setTabOrder(tiles[i - 1], tiles[i]);
   }
 
  protected:
   void resizeEvent(QResizeEvent*) override { Place(width(), true); }
 
+  void keyPressEvent(QKeyEvent* event) override {
+    const QList<TTileItem*> tiles = OrderedTiles();
+    const auto from = std::find(tiles.begin(), tiles.end(), focusWidget());
+    TTileItem* to = from == tiles.end() ? nullptr : Neighbour(tiles, *from, event->key());
+    if (!to) {
+      QWidget::keyPressEvent(event);
+      return;
+    }
+    to->setFocus(Qt::TabFocusReason);
+    ScrollTo(to);
+  }
+
  private:
+  // The tile beside `from` in the direction of an arrow key; null at the edge.
+  static TTileItem* Neighbour(const QList<TTileItem*>& tiles, TTileItem* from, int key) {
+    const qsizetype at = tiles.indexOf(from);
+    if (key == Qt::Key_Left) return at > 0 ? tiles[at - 1] : nullptr;
+    if (key == Qt::Key_Right) return at + 1 < tiles.size() ? tiles[at + 1] : nullptr;
+    if (key != Qt::Key_Up && key != Qt::Key_Down) return nullptr;
+    // The nearest tile of the next row up or down, closest in x.
+    TTileItem* best = nullptr;
+    for (TTileItem* tile : tiles) {
+      const bool inDirection = key == Qt::Key_Down ? tile->y() > from->y() : tile->y() < from->y();
+      if (!inDirection) continue;
+      if (!best) {
+        best = tile;
+        continue;
+      }
+      const int rowDistance = std::abs(tile->y() - from->y()) - std::abs(best->y() - from->y());
+      if (rowDistance < 0 || (rowDistance == 0 && std::abs(tile->x() - from->x()) < std::abs(best->x() - from->x())))
+        best = tile;
+    }
+    return best;
+  }
+
+  void ScrollTo(QWidget* tile) {
+    // The flow sits in the scroll area's viewport.
+    if (auto* area = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
+      area->ensureWidgetVisible(tile);
+  }
+
   // Lays the tiles out for `width`; returns the height they need.
   int Place(int width, bool move) const {
     const int cell = TTileItem::kCellSize;
@@ -107,8 +155,19 @@ TTileBoard::TTileBoard(const QString& title, QWidget* parent) : QStackedWidget(p
   auto* actionLayout = new QHBoxLayout(actionBar);
   statusLine_ = new QLabel(actionBar);
   statusLine_->setObjectName(QStringLiteral("BoardStatusLine"));
-  statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusLine_->setTextFormat(Qt::RichText);
+  statusLine_->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  // A document's link opens it with the desktop's program for its type.
+  statusLine_->setOpenExternalLinks(true);
   actionLayout->addWidget(statusLine_, 1);
+  openFolderButton_ =
+      new QPushButton(QIcon::fromTheme(QStringLiteral("folder-open")), QStringLiteral("Ordner \u00f6ffnen"), actionBar);
+  openFolderButton_->setObjectName(QStringLiteral("OpenFolderButton"));
+  openFolderButton_->setToolTip(QStringLiteral("Den Ordner des Dokuments in der Dateiverwaltung \u00f6ffnen"));
+  openFolderButton_->hide();
+  connect(openFolderButton_, &QPushButton::clicked, this,
+          [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(lastFolder_)); });
+  actionLayout->addWidget(openFolderButton_);
   auto* closeButton = new QPushButton(QStringLiteral("Close"), actionBar);
   closeButton->setObjectName(QStringLiteral("CloseButton"));
   connect(closeButton, &QPushButton::clicked, this, &TTileBoard::CloseRequested);
@@ -164,14 +223,26 @@ QList<TTileItem*> TTileBoard::GroupTiles(int group) const {
   return tiles;
 }
 
-void TTileBoard::SetStatusText(const QString& text) { statusLine_->setText(text); }
+void TTileBoard::SetStatusText(const QString& text, const QStringList& documents) {
+  statusText_ = text;
+  QString html = text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+  for (const QString& document : documents) {
+    const QString shown = QDir::toNativeSeparators(document);
+    statusText_ += u'\n' + shown;
+    html += QStringLiteral("<br><a href=\"%1\">%2</a>")
+                .arg(QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded).toHtmlEscaped(), shown.toHtmlEscaped());
+  }
+  statusLine_->setText(html);
+  lastFolder_ = documents.isEmpty() ? QString() : QFileInfo(documents.last()).absolutePath();
+  openFolderButton_->setVisible(!lastFolder_.isEmpty());
+}
 
-QString TTileBoard::StatusText() const { return statusLine_->text(); }
+QString TTileBoard::StatusText() const { return statusText_; }
 
 void TTileBoard::ActivateDetail(TTileItem& tile) {
   if (active_) return;
   active_ = &tile;
-  statusLine_->clear();
+  SetStatusText(QString());
   detailCaption_->setText(tile.DetailCaption());
   if (QWidget* page = tile.DetailPage()) {
     if (detailPages_->indexOf(page) < 0) detailPages_->addWidget(page);
@@ -198,7 +269,18 @@ bool TTileBoard::DeactivateDetail() {
   if (leaving->OnDeactivateDetail && !leaving->OnDeactivateDetail(*leaving)) return false;
   active_ = nullptr;
   setCurrentIndex(0);
+  // Back on the board, the keyboard is where the user left it (the tiles may have been made anew).
+  if (flow_->OrderedTiles().contains(leaving)) {
+    leaving->setFocus(Qt::OtherFocusReason);
+  } else {
+    FocusFirstTile();
+  }
   return true;
+}
+
+void TTileBoard::FocusFirstTile() {
+  const QList<TTileItem*> tiles = flow_->OrderedTiles();
+  if (!tiles.isEmpty()) tiles.front()->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include "profiles/widgets/tile_item.h"
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QToolButton;
 
@@ -34,11 +35,15 @@ class TTileBoard : public QStackedWidget {
   // board is shown afterwards.
   bool DeactivateDetail();
   TTileItem* ActiveDetailTile() const { return active_; }
+  // The keyboard goes to the board's first tile (arrows move on, Enter opens it).
+  void FocusFirstTile();
 
-  // The line beside "Close" that tells how the last job ended; opening a
-  // tile empties it.
-  void SetStatusText(const QString& text);
+  // The line beside "Close" that tells how the last job ended, with the
+  // documents it saved as links below it and "Ordner öffnen" for the folder
+  // of the last one; opening a tile empties it.
+  void SetStatusText(const QString& text, const QStringList& documents = {});
   QString StatusText() const;
+  QPushButton* OpenFolderButton() const { return openFolderButton_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +59,9 @@ class TTileBoard : public QStackedWidget {
   QLabel* detailCaption_;
   QToolButton* backButton_;
   QLabel* statusLine_;
+  QPushButton* openFolderButton_;
+  QString statusText_;
+  QString lastFolder_;
   QStackedWidget* detailPages_;
   TTileItem* active_ = nullptr;
 };

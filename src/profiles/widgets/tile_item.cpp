@@ -1,8 +1,12 @@
 #include "profiles/widgets/tile_item.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 
 #include "profiles/widgets/tile_caption.h"
 
@@ -10,6 +14,17 @@ namespace quorvane {
 namespace {
 
 const QColor kDefaultTileColor(0x2d, 0x7d, 0x9a);
+
+// The local files and folders a drag carries; none when it carries anything else.
+QStringList LocalPaths(const QMimeData* data) {
+  QStringList paths;
+  if (!data || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths << url.toLocalFile();
+  }
+  return paths;
+}
 constexpr int kTextMargin = 10;
 
 }  // namespace
@@ -20,6 +35,7 @@ TTileItem::TTileItem(int group, QWidget* parent) : QAbstractButton(parent), grou
   setAttribute(Qt::WA_Hover);
   textFont_ = font();
   textFont_.setPointSize(12);
+  setAcceptDrops(true);
 }
 
 void TTileItem::SetColor(const QColor& color) {
@@ -75,7 +91,31 @@ void TTileItem::keyPressEvent(QKeyEvent* event) {
     click();
     return;
   }
+  // Arrows move between tiles: the board knows where the neighbours are.
+  if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
+                                               event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    event->ignore();
+    return;
+  }
   QAbstractButton::keyPressEvent(event);
+}
+
+void TTileItem::dragEnterEvent(QDragEnterEvent* event) {
+  if (OnFilesDropped && !LocalPaths(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+    return;
+  }
+  event->ignore();
+}
+
+void TTileItem::dropEvent(QDropEvent* event) {
+  const QStringList paths = LocalPaths(event->mimeData());
+  if (!OnFilesDropped || paths.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  OnFilesDropped(*this, paths);
 }
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -39,12 +40,16 @@ class TTileItem : public QAbstractButton {
   std::function<void(TTileItem&)> OnActivateDetail;
   // Runs before the detail page is left; false keeps it open.
   std::function<bool(TTileItem&)> OnDeactivateDetail;
+  // Set: the tile takes files and folders dropped from a file manager.
+  std::function<void(TTileItem&, const QStringList& paths)> OnFilesDropped;
 
   QSize sizeHint() const override { return {kCellSize, kCellSize}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   int group_;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "scan/acquisition/acquisition_error.h"
 #include "writers/common/page.h"
@@ -58,17 +59,27 @@ class TAcquisitionSource {
   // when it fails before the first page.
   virtual TAcquireOutcome Acquire(const TPageArrived& pageArrived) = 0;
 
-  // Asks a running Acquire (from inside pageArrived, where the window lets
-  // events run) to stop the feeder after the page in hand. Acquire forgets
-  // the request when it starts.
+  // Asks a running Acquire (from inside pageArrived or the reading hook,
+  // where the window lets events run) to stop the feeder. Acquire forgets the
+  // request when it starts.
   void CancelAcquire() { cancelRequested_ = true; }
+  // Runs between the reads of a page, so that a window stays alive while a
+  // slow scanner delivers it and a cancel stops the scanner at once, in the
+  // middle of the page (which is then dropped). Null: nothing runs.
+  void SetWhileReading(std::function<void()> hook) { whileReading_ = std::move(hook); }
 
  protected:
   bool CancelRequested() const { return cancelRequested_; }
   void ForgetCancel() { cancelRequested_ = false; }
+  // The hook above; false when the acquisition is to stop now.
+  bool KeepReading() const {
+    if (whileReading_) whileReading_();
+    return !cancelRequested_;
+  }
 
  private:
   bool cancelRequested_ = false;
+  std::function<void()> whileReading_;
 };
 
 }  // namespace quorvane

@@ -83,10 +83,15 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
   for (;;) {
     try {
       device_->Start();
-      TPage page = ReadFrame(*device_, scan.DpiX, scan.DpiY, staging_, scan.OneBit);
+      TPage page = ReadFrame(*device_, scan.DpiX, scan.DpiY, staging_, scan.OneBit, [this] { return KeepReading(); });
       ++outcome.PageCount;
       pageArrived(std::move(page));
     } catch (const TDeviceStatusError& error) {
+      // Cancelled in the middle of a page: that page is dropped, the ones before stay.
+      if (error.Status() == SANE_STATUS_CANCELLED && CancelRequested()) {
+        outcome.Cancelled = true;
+        return outcome;
+      }
       const bool emptyFeeder = error.Status() == SANE_STATUS_NO_DOCS;
       if (outcome.PageCount == 0)
         throw emptyFeeder ? TAcquisitionError(TAcquisitionErrorKind::NoPaper, {}) : DeviceError(error);

@@ -26,6 +26,9 @@ class TDeviceSource : public TAcquisitionSource {
   // has nothing to store). nullopt when the editor was cancelled.
   template <class Editor>
   std::optional<QByteArray> EditSettings(const std::optional<QByteArray>& stored, Editor&& edit);
+  // The same, starting from the options a scan with `settings` would use.
+  template <class Editor>
+  std::optional<QByteArray> EditSettings(const TScanSettings& settings, Editor&& edit);
 
   TDeviceOptions& Options() { return options_; }
 
@@ -43,6 +46,13 @@ class TDeviceSource : public TAcquisitionSource {
 template <class Editor>
 std::optional<QByteArray> TDeviceSource::EditSettings(const std::optional<QByteArray>& stored, Editor&& edit) {
   if (stored) LoadSettingsBlock(*stored);
+  if (!edit(options_)) return std::nullopt;
+  return CaptureBlock();
+}
+
+template <class Editor>
+std::optional<QByteArray> TDeviceSource::EditSettings(const TScanSettings& settings, Editor&& edit) {
+  Prepare(settings);
   if (!edit(options_)) return std::nullopt;
   return CaptureBlock();
 }

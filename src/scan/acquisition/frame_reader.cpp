@@ -84,7 +84,8 @@ TPageBitmap FirstRows(const TPageBitmap& bitmap, int rows) {
 
 }  // namespace
 
-TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_t>& staging, bool oneBit) {
+TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_t>& staging, bool oneBit,
+                const std::function<bool()>& keepReading) {
   const SANE_Parameters p = device.Parameters();
   if (!IsSupported(p)) throw TDeviceStatusError(SANE_STATUS_UNSUPPORTED);
   const auto bytesPerLine = static_cast<std::size_t>(p.bytes_per_line);
@@ -120,6 +121,11 @@ TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_
     // A row split between two reads waits at the front for its rest.
     std::memmove(staging.data(), staging.data() + offset, filled - offset);
     filled -= offset;
+    if (keepReading && !keepReading()) {
+      // The scanner stops now, not after the page (SANE allows this while a frame is being read).
+      device.Cancel();
+      throw TDeviceStatusError(SANE_STATUS_CANCELLED);
+    }
   }
   if (rows == 0) throw TDeviceStatusError(SANE_STATUS_IO_ERROR);
   if (rows < page.Bitmap.Height()) page.Bitmap = FirstRows(page.Bitmap, rows);

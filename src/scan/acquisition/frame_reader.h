@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "scan/acquisition/scan_device.h"
@@ -14,7 +15,10 @@ namespace quorvane {
 // thresholded at half brightness, for devices that scan black and white only as grey.
 // Rows are converted as they arrive; `staging` is the read buffer, kept by the
 // caller so that a stack of pages reuses it. A frame that ends early keeps the
-// rows that arrived. Throws TDeviceStatusError.
-TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_t>& staging, bool oneBit = false);
+// rows that arrived. Throws TDeviceStatusError. After each read `keepReading`
+// is asked; when it says no, the device is cancelled at once and the frame
+// ends with SANE_STATUS_CANCELLED.
+TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_t>& staging, bool oneBit = false,
+                const std::function<bool()>& keepReading = {});
 
 }  // namespace quorvane

@@ -13,8 +13,8 @@ namespace quorvane {
 
 namespace {
 
-const QStringList kImageFilePatterns = {"*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff", "*.bmp",
-                                        "*.pbm", "*.pgm", "*.ppm", "*.pnm"};
+const QStringList kImageFilePatterns = {"*.png", "*.jpg", "*.jpeg", "*.tif", "*.tiff",
+                                        "*.bmp", "*.pbm", "*.pgm",  "*.ppm", "*.pnm"};
 
 std::optional<TColourMode> ModeOfFarbe(int farbe) {
   switch (farbe) {
@@ -27,17 +27,35 @@ std::optional<TColourMode> ModeOfFarbe(int farbe) {
 
 }  // namespace
 
-QString TImageFolderSource::Description() const { return QStringLiteral("Bildordner (%1)").arg(folder_); }
+QString TImageFolderSource::Description() const {
+  if (oneFolder_) return QStringLiteral("Bildordner (%1)").arg(paths_.front());
+  return QStringLiteral("Bilddateien (%1)").arg(paths_.join(QStringLiteral(", ")));
+}
 
-TAcquireOutcome TImageFolderSource::Acquire(const TPageArrived& pageArrived) {
-  const QDir dir(folder_);
-  if (!dir.exists())
-    throw TAcquisitionError(TAcquisitionErrorKind::DeviceError, QStringLiteral("Ordner nicht gefunden: ") + folder_);
-  // Files we may not read are listed too, so that they are reported, not left out.
-  QStringList files = dir.entryList(kImageFilePatterns, QDir::Files | QDir::System);
+QStringList TImageFolderSource::Files() const {
+  if (oneFolder_ && !QDir(paths_.front()).exists())
+    throw TAcquisitionError(TAcquisitionErrorKind::DeviceError,
+                            QStringLiteral("Ordner nicht gefunden: ") + paths_.front());
+  QStringList files;
+  for (const QString& path : paths_) {
+    if (!QFileInfo(path).isDir()) {
+      // A dropped file is read whatever its name; one that is no image is reported.
+      files << path;
+      continue;
+    }
+    // Files we may not read are listed too, so that they are reported, not left out.
+    const QDir dir(path);
+    for (const QString& file : dir.entryList(kImageFilePatterns, QDir::Files | QDir::System))
+      files << dir.filePath(file);
+  }
   QCollator collator;
   collator.setNumericMode(true);
   std::sort(files.begin(), files.end(), collator);
+  return files;
+}
+
+TAcquireOutcome TImageFolderSource::Acquire(const TPageArrived& pageArrived) {
+  const QStringList files = Files();
   if (files.isEmpty()) throw TAcquisitionError(TAcquisitionErrorKind::NoPaper, QString());
 
   // An unreadable file is reported and the stack goes on: every other file is
@@ -47,7 +65,7 @@ TAcquireOutcome TImageFolderSource::Acquire(const TPageArrived& pageArrived) {
   for (const QString& file : files) {
     bool receiving = false;
     try {
-      ReadImageFile(dir.filePath(file), ModeOfFarbe(farbe_), [&](TPage&& page) {
+      ReadImageFile(file, ModeOfFarbe(farbe_), [&](TPage&& page) {
         ++outcome.PageCount;
         receiving = true;
         pageArrived(std::move(page));

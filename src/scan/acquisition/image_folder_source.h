@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "scan/acquisition/acquisition_source.h"
 
@@ -11,9 +12,12 @@ namespace quorvane {
 // mode: for trying profiles and for scanning without a scanner. An empty
 // folder is an empty feeder; a file that cannot be read is named in the
 // outcome's error and the files after it are still read.
+// Files and folders dropped on a tile come the same way: the image files
+// among them and in the folders, all in name order.
 class TImageFolderSource : public TAcquisitionSource {
  public:
-  explicit TImageFolderSource(QString folder) : folder_(std::move(folder)) {}
+  explicit TImageFolderSource(QString folder) : paths_{std::move(folder)}, oneFolder_(true) {}
+  explicit TImageFolderSource(QStringList paths) : paths_(std::move(paths)) {}
 
   QString Description() const override;
   void RefreshCapabilities() override {}
@@ -22,7 +26,11 @@ class TImageFolderSource : public TAcquisitionSource {
   TAcquireOutcome Acquire(const TPageArrived& pageArrived) override;
 
  private:
-  QString folder_;
+  // The image files to read, in name order; throws when the one folder is missing.
+  QStringList Files() const;
+
+  QStringList paths_;
+  bool oneFolder_ = false;
   int farbe_ = 0;
 };
 

@@ -76,14 +76,15 @@ void TScannerList::SelectScanner() {
   }
 }
 
-std::optional<QByteArray> TScannerList::CaptureScannerSettings(const std::optional<QByteArray>& stored) {
+std::optional<QByteArray> TScannerList::CaptureScannerSettings(const TScanSettings& settings) {
   if (current_ <= 0 || !Source()) return std::nullopt;
   try {
     const std::optional<QByteArray> block =
-        source_->EditSettings(stored, [this](TDeviceOptions& options) { return ui_.EditScannerOptions(options); });
+        source_->EditSettings(settings, [this](TDeviceOptions& options) { return ui_.EditScannerOptions(options); });
     if (!block) return std::nullopt;
     if (block->isEmpty()) {
-      ui_.ShowMessage(QStringLiteral("Das Speichern des Scannerprofils ist mit dem verwendeten Scanner/Treiber nicht möglich!"));
+      ui_.ShowMessage(
+          QStringLiteral("Das Speichern des Scannerprofils ist mit dem verwendeten Scanner/Treiber nicht möglich!"));
       return std::nullopt;
     }
     if (!ui_.Confirm(QStringLiteral("Möchten Sie die Scanner Einstellungen übernehmen?"))) return std::nullopt;

@@ -45,9 +45,11 @@ class TScannerList {
   // and leave the previous source selected.
   void SelectScanner();
 
-  // The settings-only run from the stored block (nullopt = none). Returns the
-  // block to store in the profile, nullopt when the profile stays as it is.
-  std::optional<QByteArray> CaptureScannerSettings(const std::optional<QByteArray>& stored);
+  // The settings-only run, starting from the options a scan with `settings`
+  // would use (the profile's stored block, then its colour, resolution and
+  // source). Returns the block to store in the profile, nullopt when the
+  // profile stays as it is.
+  std::optional<QByteArray> CaptureScannerSettings(const TScanSettings& settings);
 
   // The selected source; without a selection the first scanner SANE lists,
   // opened on first use. nullptr when there is no scanner at all.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace quorvane {
 
@@ -61,6 +62,12 @@ TPageBitmap TurnedPage(const TPageView& page, int quarterTurns) {
       }
     }
   }
+  return turned;
+}
+
+TPage TurnedPage(const TPageView& page, const TIOParams& params, int quarterTurns) {
+  TPage turned{TurnedPage(page, quarterTurns), params};
+  if (quarterTurns % 2 != 0) std::swap(turned.Params.DpiX, turned.Params.DpiY);
   return turned;
 }
 

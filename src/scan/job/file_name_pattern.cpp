@@ -14,9 +14,8 @@ void ReplaceAnyCase(QString& text, const QString& variable, const QString& value
 
 }  // namespace
 
-TExpandedName ExpandFileNamePattern(const QString& pattern, const QString& barcode,
-                                    const QString& customerNumber, const QDateTime& now,
-                                    int counter) {
+TExpandedName ExpandFileNamePattern(const QString& pattern, const QString& barcode, const QString& customerNumber,
+                                    const QDateTime& now, int counter) {
   const QDate date = now.date();
   const QTime time = now.time();
   QString text = pattern;
@@ -45,6 +44,21 @@ TExpandedName ExpandFileNamePattern(const QString& pattern, const QString& barco
 }
 
 bool CheckFileName(const QString& name) { return IsValidFileName(name); }
+
+QString RefusedFileNameMessage(const QString& name) {
+  const qsizetype at = FirstRefusedFileNameCharacter(name);
+  QString reason;
+  if (at < 0) {
+    reason = QStringLiteral("Der Name ist leer.");
+  } else if (name[at].category() == QChar::Other_Control) {
+    // Not printable: named by its code, so the user can find it.
+    const QString code = QString::number(name[at].unicode(), 16).toUpper().rightJustified(4, u'0');
+    reason = QStringLiteral("Ein Steuerzeichen (U+%1) ist nicht erlaubt.").arg(code);
+  } else {
+    reason = QStringLiteral("Das Zeichen \u201e%1\u201c ist nicht erlaubt.").arg(name[at]);
+  }
+  return QStringLiteral("Dieser Dateiname ist ung\u00fcltig!\n") + reason;
+}
 
 QString PrefixFileName(const QString& typedName, bool showPrefix, const QString& customerNumber,
                        const QString& typePrefix) {

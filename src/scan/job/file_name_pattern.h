@@ -16,13 +16,15 @@ struct TExpandedName {
 // letter case, then {barcode} and {KNR} in any letter case, and the counter
 // only when the pattern spells "{Zähler}" exactly. Later variables also
 // replace text that earlier ones put in.
-TExpandedName ExpandFileNamePattern(const QString& pattern, const QString& barcode,
-                                    const QString& customerNumber, const QDateTime& now,
-                                    int counter);
+TExpandedName ExpandFileNamePattern(const QString& pattern, const QString& barcode, const QString& customerNumber,
+                                    const QDateTime& now, int counter);
 
 // A document name may be used when it is not empty and holds no character the
 // file system or a Windows share refuses, and no dot (so no extension of its own).
 bool CheckFileName(const QString& name);
+// What the user is told about a name CheckFileName refuses: "Dieser Dateiname
+// ist ungültig!" and, on a second line, why (the character that is not allowed).
+QString RefusedFileNameMessage(const QString& name);
 
 // The name confirmed in the file-name dialog with its prefixes:
 // type prefix - customer number - typed name, each prefix left out when empty.

@@ -14,6 +14,7 @@
 #include "scan/blank/blank_page.h"
 #include "scan/blank/blank_pages.h"
 #include "scan/job/file_name_pattern.h"
+#include "scan/job/profile_scan_settings.h"
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/text_recognition_worker.h"
 #include "scan/page_list.h"
@@ -135,7 +136,8 @@ TJobOutcome TScanJob::RunJob() {
   QString name;
   if (ReadsBarcodes()) {
     ReadFirstPageBarcode();
-    name = profiles_.MemDataScanBarCode.AsBoolean() ? FirstPageBarcode : BuildFileName(pattern, FirstPageBarcode, QString());
+    name = profiles_.MemDataScanBarCode.AsBoolean() ? FirstPageBarcode
+                                                    : BuildFileName(pattern, FirstPageBarcode, QString());
     if (profiles_.MemDataDelete1StPage.AsBoolean()) {
       pages_.DeletePage(0);
       ui_.PageListChanged();
@@ -155,7 +157,10 @@ TJobOutcome TScanJob::RunJob() {
 TJobOutcome TScanJob::NamingLoop(QString name) {
   bool saveFailed = false;
   for (;;) {
-    if (!AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean())) {
+    const bool confirmed = AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean());
+    // A review in the dialog may have deleted every page.
+    if (pages_.PageCount() == 0) return NoPageLeft();
+    if (!confirmed) {
       ui_.ShowStatus(kCancelledStatus);
       // Giving up after a failed save leaves the document unwritten: a failure.
       return saveFailed ? TJobOutcome::Failed : TJobOutcome::Cancelled;
@@ -165,7 +170,7 @@ TJobOutcome TScanJob::NamingLoop(QString name) {
       return TJobOutcome::Failed;
     }
     if (!CheckFileName(name)) {
-      ui_.ShowMessage(QStringLiteral("Dieser Dateiname ist ung\u00fcltig!"));
+      ui_.ShowMessage(RefusedFileNameMessage(name));
       continue;
     }
     const QString path = DocumentPath(name);
@@ -210,19 +215,15 @@ bool TScanJob::NewScanJob() {
       WriteLogMsg(text);
       return false;
     }
-    TScanSettings settings;
-    settings.DPI = profiles_.MemDataDPI.AsInteger();
-    settings.Farbe = profiles_.MemDataFarbe.AsInteger();
-    settings.InputSize = profiles_.MemDataInputSize.AsInteger();
-    settings.Duplex = profiles_.MemDataDuplex.AsBoolean();
-    if (!profiles_.MemDataSettings.IsNull()) settings.Settings = profiles_.MemDataSettings.AsBytes();
-    source->Prepare(settings);
+    source->Prepare(ProfileScanSettings(profiles_));
 
     if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
     ui_.SetBusyCursor(true);
     ui_.ProcessMessages();
     try {
       acquiring_ = source;
+      // Events run between reads too: a cancel during a slow page takes effect at once.
+      source->SetWhileReading([this] { ui_.ProcessMessages(); });
       ui_.AcquiringChanged(true);
       const bool measureBlank = profiles_.MemDataRemoveBlankPage.AsBoolean();
       TAcquireOutcome outcome;
@@ -273,6 +274,7 @@ void TScanJob::CancelScan() {
 }
 
 void TScanJob::EndAcquiring() {
+  if (acquiring_) acquiring_->SetWhileReading(nullptr);
   acquiring_ = nullptr;
   ui_.AcquiringChanged(false);
 }
@@ -320,6 +322,7 @@ TSaveOptions TScanJob::SaveOptions() const {
   TSaveOptions options;
   options.SaveAsTif = profiles_.MemDataSaveAsTif.AsBoolean();
   options.OutputSize = profiles_.MemDataOutputSize.AsInteger();
+  options.Progress = [this](int page, int count) { ui_.ShowProgress(page, count); };
   return options;
 }
 
@@ -333,13 +336,15 @@ TSaveResult TScanJob::SaveAllPages(const QString& path) {
 }
 
 TSaveResult TScanJob::Saved(TSaveResult result) {
+  ui_.ShowProgress(0, 0);
   if (result.Ok()) savedDocuments_ << result.Path;
   return result;
 }
 
 TSaveResult TScanJob::SaveSelectedPages(const QString& path) {
   if (pages_.SelectedPages().empty()) {
-    const QString text = QStringLiteral("Keine Seite vorhanden, pr\u00fcfen Sie die L\u00f6schoption der Barcode Seite");
+    const QString text =
+        QStringLiteral("Keine Seite vorhanden, pr\u00fcfen Sie die L\u00f6schoption der Barcode Seite");
     ui_.ShowMessage(text);
     WriteLogMsg(text);
     return TSaveResult{path, text};
@@ -365,9 +370,9 @@ QString TScanJob::WriteBackupCopy(const QString& folder) {
   for (;;) {
     // Each pass leaves a placeholder behind, so the next pass gets a new name.
     const QString placeholder = GetUniqueTempFileName(QStringLiteral("QVB"), 0, folder, false);
-    const QString name = ReplaceFileExt(
-        QString::asprintf("%d_%.2d_%.2d_", today.year(), today.month(), today.day()) + placeholder,
-        QStringLiteral(".tif"));
+    const QString name =
+        ReplaceFileExt(QString::asprintf("%d_%.2d_%.2d_", today.year(), today.month(), today.day()) + placeholder,
+                       QStringLiteral(".tif"));
     const QString path = StripTrailingBackslash(folder) + QLatin1Char('/') + name;
     // A backup whose placeholder was deleted still holds its name.
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) continue;

@@ -72,12 +72,15 @@ TJobOutcome TScanJob::SaveBatchWithoutBarcode() {
   MessageAndLog(ui_, QStringLiteral("Im Stapel konnte kein Barcode gefunden werden!"));
   QString name;
   for (;;) {
-    if (!AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean())) {
+    const bool confirmed = AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean());
+    // A review in the dialog may have deleted every page.
+    if (pages_.PageCount() == 0) return NoPageLeft();
+    if (!confirmed) {
       ui_.ShowStatus(QStringLiteral("Dokument speichern abgebrochen.."));
       return TJobOutcome::Cancelled;
     }
     if (!CheckFileName(name)) {
-      ui_.ShowMessage(QStringLiteral("Dieser Dateiname ist ung\u00fcltig!"));
+      ui_.ShowMessage(RefusedFileNameMessage(name));
       WriteLogMsg(QStringLiteral("Dieser Dateiname ist ung\u00fcltig! ") + name);
       continue;
     }
@@ -113,7 +116,8 @@ TJobOutcome TScanJob::SplitBatch() {
   while (i <= count - 1) {
     if (!IsBarcodePage(StapelPages[i])) {
       pages_.EndMultiSelection();
-      MessageAndLog(ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
+      MessageAndLog(
+          ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
       return TJobOutcome::Failed;
     }
     const QString code = StapelPages[i];

@@ -45,9 +45,13 @@ TSaveOptions TScanJob::DocumentSaveOptions(const std::vector<int>& indices) {
   std::vector<std::shared_ptr<TStoredPage>> listed;
   for (int i = 0; i < pages_.PageCount(); ++i) listed.push_back(pages_.StoredPage(i));
   recognition_->Retain(listed);
+  // A page turned in the review is a new page: it is recognised now.
+  for (const int index : indices) {
+    if (!recognition_->Knows(pages_.StoredPage(index))) HandToRecognition(index);
+  }
   options.PageText = AwaitDocumentText(
       *recognition_, pages_, indices, [this](const QString& text) { ui_.ShowStatus(text); },
-      [this] { ui_.ProcessMessages(); });
+      [this] { ui_.ProcessMessages(); }, [this](int done, int total) { ui_.ShowProgress(done, total); });
   return options;
 }
 

@@ -34,6 +34,9 @@ class TScanJobUi {
   // Around steps that change many pages at once; nothing to do without a view.
   virtual void SuspendPainting() {}
   virtual void ResumePainting() {}
+  // A long step (saving, text recognition) is at page `done` of `total`;
+  // total 0: the step has ended.
+  virtual void ShowProgress(int /*done*/, int /*total*/) {}
   // Pages are arriving from the source (true) or no longer (false); a window
   // offers to cancel in between.
   virtual void AcquiringChanged(bool) {}

@@ -23,15 +23,18 @@ QStringList RecognitionFailures(const TTextRecognitionWorker& worker, const TPag
 
 TPageTextSource AwaitDocumentText(TTextRecognitionWorker& worker, const TPageList& list,
                                   const std::vector<int>& indices, const std::function<void(const QString&)>& status,
-                                  const std::function<void()>& idle) {
+                                  const std::function<void()>& idle, const std::function<void(int, int)>& progress) {
   std::vector<std::shared_ptr<TStoredPage>> pages;
   for (const int index : indices) pages.push_back(list.StoredPage(index));
+  const int count = static_cast<int>(pages.size());
   worker.WaitFor(
       pages,
       [&](int left) {
         if (left > 0) status(RecognitionRemainingStatus(left));
+        if (progress) progress(count - left, count);
       },
       idle);
+  if (progress) progress(0, 0);
   for (const QString& text : RecognitionFailures(worker, list, indices)) {
     WriteLogMsg(text);
     status(text);

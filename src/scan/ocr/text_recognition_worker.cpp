@@ -94,6 +94,11 @@ void TTextRecognitionWorker::WaitFor(const std::vector<std::shared_ptr<TStoredPa
   }
 }
 
+bool TTextRecognitionWorker::Knows(const std::shared_ptr<TStoredPage>& page) const {
+  std::lock_guard lock(mutex_);
+  return Remaining({page}) > 0 || results_.contains(page);
+}
+
 std::optional<TRecognition> TTextRecognitionWorker::Result(const std::shared_ptr<TStoredPage>& page) const {
   std::lock_guard lock(mutex_);
   const auto found = results_.find(page);

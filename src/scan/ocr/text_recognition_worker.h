@@ -46,6 +46,8 @@ class TTextRecognitionWorker {
   // a second meanwhile (to let the window's events run, which may Cancel).
   void WaitFor(const std::vector<std::shared_ptr<TStoredPage>>& pages, const std::function<void(int)>& remaining,
                const std::function<void()>& idle = {});
+  // The page was handed over and not dropped (queued, being recognised or done).
+  bool Knows(const std::shared_ptr<TStoredPage>& page) const;
   // The outcome for a page: none when it was not handed over, was dropped or is not done.
   std::optional<TRecognition> Result(const std::shared_ptr<TStoredPage>& page) const;
 

@@ -17,8 +17,7 @@ TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrienta
   if (options.AutoRotate) {
     if (const std::optional<int> turns = detector.UprightTurns(page.Bitmap.View(), page.Params.DpiX);
         turns && *turns != 0) {
-      page.Bitmap = TurnedPage(page.Bitmap.View(), *turns);
-      if (*turns % 2 == 1) std::swap(page.Params.DpiX, page.Params.DpiY);
+      page = TurnedPage(page.Bitmap.View(), page.Params, *turns);
       result.QuarterTurns = *turns;
     }
   }

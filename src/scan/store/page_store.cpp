@@ -21,7 +21,9 @@ const QString kInfoFile = QStringLiteral("job.ini");
 const QString kLockFile = QStringLiteral("lock");
 const QString kPageSuffix = QStringLiteral(".qvp");
 
-QString PageFileName(quint64 number) { return QStringLiteral("p%1").arg(number, 6, 10, QLatin1Char('0')) + kPageSuffix; }
+QString PageFileName(quint64 number) {
+  return QStringLiteral("p%1").arg(number, 6, 10, QLatin1Char('0')) + kPageSuffix;
+}
 
 // Only a dead owner frees a job folder, however long its job runs.
 std::unique_ptr<TLockFile> LockFolder(const QString& folder) {
@@ -114,6 +116,23 @@ void TPageStore::Flush() {
   changed_.wait(lock, [this] { return queue_.empty() && !writing_; });
 }
 
+void TPageStore::Reorder(const std::vector<std::shared_ptr<TStoredPage>>& pages) {
+  Flush();
+  const std::lock_guard lock(mutex_);
+  // New numbers after every old one, in list order: a crash in between may
+  // leave the order half done, but never loses a page.
+  for (const std::shared_ptr<TStoredPage>& page : pages) {
+    const std::string from = page->File();
+    if (from.empty()) continue;  // kept in memory: its write failed
+    const std::string to = QFile::encodeName(QDir(folder_).filePath(PageFileName(nextNumber_++))).toStdString();
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+      if (writeError_.isEmpty()) writeError_ = QStringLiteral("cannot rename \"%1\"").arg(QString::fromStdString(from));
+      continue;
+    }
+    page->Written(to);
+  }
+}
+
 QString TPageStore::TakeWriteError() {
   const std::lock_guard lock(mutex_);
   return std::exchange(writeError_, QString());
@@ -143,13 +162,13 @@ void TPageStore::WriterLoop() {
     lock.lock();
     writing_ = false;
     // Written only now: a Discard meanwhile found it neither queued nor on disk.
-    const bool discarded = std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) {
-                             return p.page == pending.page;
-                           }) == queue_.end();
+    const bool discarded = std::find_if(queue_.begin(), queue_.end(),
+                                        [&](const TPending& p) { return p.page == pending.page; }) == queue_.end();
     if (discarded) {
       if (pending.page->IsOnDisk()) ::unlink(pending.file.c_str());
     } else {
-      queue_.erase(std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == pending.page; }));
+      queue_.erase(
+          std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == pending.page; }));
     }
     changed_.notify_all();
   }

@@ -56,6 +56,9 @@ class TPageStore {
   const std::vector<std::shared_ptr<TStoredPage>>& Pages() const { return adopted_; }
   // Waits until every page added so far is on disk (or failed).
   void Flush();
+  // The page files get names that sort in the order of `pages` (the job's
+  // pages after a review), so a recovery finds them in that order.
+  void Reorder(const std::vector<std::shared_ptr<TStoredPage>>& pages);
   // The first write error since the last call, empty when none.
   QString TakeWriteError();
   // The job ended: the folder and every page file go.

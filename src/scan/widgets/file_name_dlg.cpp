@@ -6,6 +6,11 @@
 #include <QStyle>
 #include <QWindow>
 
+#include "scan/document_saver.h"
+#include "scan/page_list.h"
+#include "scan/widgets/page_review_dlg.h"
+#include "shell/widgets/message_boxes.h"
+
 namespace quorvane {
 namespace {
 
@@ -36,20 +41,29 @@ TFileNameDlg::TFileNameDlg(QWidget* parent) : QDialog(parent) {
   fileNameTextEdit_->setFont(PixelFont(font(), 13));
   fileNameTextEdit_->setGeometry(16, 61, 417, 23);
 
-  cancelButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
+  cancelButton_ =
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
   cancelButton_->setObjectName(QStringLiteral("CancelButton"));
   cancelButton_->setGeometry(216, 91, 107, 25);
   saveButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Speichern"), this);
   saveButton_->setObjectName(QStringLiteral("SaveButton"));
   saveButton_->setGeometry(329, 91, 104, 25);
+  reviewButton_ = new QPushButton(QStringLiteral("Seiten &pr\u00fcfen\u2026"), this);
+  reviewButton_->setObjectName(QStringLiteral("ReviewPagesButton"));
+  reviewButton_->setToolTip(
+      QStringLiteral("Die Seiten gro\u00df ansehen, drehen, l\u00f6schen oder verschieben (Alt+P)"));
+  reviewButton_->setGeometry(16, 91, 130, 25);
+  reviewButton_->setEnabled(false);
+  connect(reviewButton_, &QPushButton::clicked, this, &TFileNameDlg::ReviewPages);
   // Enter belongs to the text fields (their own rules below), never to a default button.
-  for (QPushButton* button : {saveButton_, cancelButton_}) {
+  for (QPushButton* button : {saveButton_, cancelButton_, reviewButton_}) {
     button->setAutoDefault(false);
     button->setDefault(false);
   }
   setTabOrder(knrTextEdit_, fileNameTextEdit_);
   setTabOrder(fileNameTextEdit_, saveButton_);
   setTabOrder(saveButton_, cancelButton_);
+  setTabOrder(cancelButton_, reviewButton_);
 
   connect(saveButton_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
@@ -68,6 +82,29 @@ TFileNameAnswer TFileNameDlg::Ask(const QString& fileName, bool showCustomerNumb
   knrTextEdit_->clear();
   fileNameTextEdit_->clear();
   return answer;
+}
+
+void TFileNameDlg::SetPageList(TPageList* pages) {
+  pages_ = pages;
+  reviewButton_->setEnabled(pages_ != nullptr);
+}
+
+void TFileNameDlg::ReviewPages() {
+  if (!pages_ || pages_->PageCount() == 0) return;
+  QWidget* focused = focusWidget();
+  {
+    TPageReviewDlg review(*pages_, this);
+    connect(&review, &TPageReviewDlg::PagesChanged, this, &TFileNameDlg::PagesChanged);
+    review.exec();
+  }
+  if (pages_->PageCount() == 0) {
+    // Nothing left to name: said as the job says it, and the dialog closes.
+    ShowMessageBox(this, kNoPageLeft);
+    reject();
+    return;
+  }
+  activateWindow();
+  if (focused) focused->setFocus();
 }
 
 void TFileNameDlg::CentreOverMainWindow() {

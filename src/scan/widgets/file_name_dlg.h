@@ -9,10 +9,13 @@ class QPushButton;
 
 namespace quorvane {
 
+class TPageList;
+
 // The small dialog that asks for a document's name and, when the profile
 // shows it, a customer number. It has a title bar, so it can be moved, and
 // comes up centred over the main window every time. One instance serves the
-// whole run; both fields are empty whenever it is not shown.
+// whole run; both fields are empty whenever it is not shown. "Seiten prüfen…"
+// (Alt+P) opens the job's pages for a review before they are saved.
 class TFileNameDlg : public QDialog {
   Q_OBJECT
 
@@ -26,6 +29,16 @@ class TFileNameDlg : public QDialog {
 
   QLineEdit* KnrTextEdit() const { return knrTextEdit_; }
   QLineEdit* FileNameTextEdit() const { return fileNameTextEdit_; }
+  QPushButton* ReviewButton() const { return reviewButton_; }
+
+  // The job's pages, for "Seiten prüfen…"; without them the button is off.
+  void SetPageList(TPageList* pages);
+  // "Seiten prüfen…": the review opens over the dialog; the name stays as it was.
+  void ReviewPages();
+
+ signals:
+  // A review changed the page list.
+  void PagesChanged();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -40,6 +53,8 @@ class TFileNameDlg : public QDialog {
   QLineEdit* fileNameTextEdit_;
   QPushButton* saveButton_;
   QPushButton* cancelButton_;
+  QPushButton* reviewButton_;
+  TPageList* pages_ = nullptr;
 };
 
 }  // namespace quorvane

@@ -1,5 +1,6 @@
 #include "scan/widgets/page_list_model.h"
 
+#include <QMimeData>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace {
 constexpr int kFrameWidth = 4;
 const QColor kSelectionColor(Qt::yellow);
 const QColor kThumbnailBackground(Qt::gray);
+const QString kPageRowType = QStringLiteral("application/x-quorvane-page-row");
 
 }  // namespace
 
@@ -30,7 +32,7 @@ QVariant TPageListModel::data(const QModelIndex& index, int role) const {
 
 QImage TPageListModel::Framed(const TShown& shown) const {
   QImage framed(edge_ + 2 * kFrameWidth, edge_ + 2 * kFrameWidth, QImage::Format_RGB32);
-  framed.fill(shown.selected ? kSelectionColor : kThumbnailBackground);
+  framed.fill(shown.selected && framesSelection_ ? kSelectionColor : kThumbnailBackground);
   QPainter painter(&framed);
   const QImage& thumbnail = shown.thumbnail;
   painter.drawImage((framed.width() - thumbnail.width()) / 2, (framed.height() - thumbnail.height()) / 2, thumbnail);
@@ -67,6 +69,38 @@ bool TPageListModel::Sync() {
   shown_ = std::move(next);
   endResetModel();
   return true;
+}
+
+Qt::ItemFlags TPageListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractListModel::flags(index);
+  if (!move_) return flags;
+  return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags | Qt::ItemIsDropEnabled;
+}
+
+Qt::DropActions TPageListModel::supportedDropActions() const { return move_ ? Qt::MoveAction : Qt::IgnoreAction; }
+
+QStringList TPageListModel::mimeTypes() const { return {kPageRowType}; }
+
+QMimeData* TPageListModel::mimeData(const QModelIndexList& indexes) const {
+  if (indexes.size() != 1) return nullptr;  // one page is moved at a time
+  auto* data = new QMimeData;
+  data->setData(kPageRowType, QByteArray::number(indexes.front().row()));
+  return data;
+}
+
+bool TPageListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
+                                  const QModelIndex& parent) {
+  if (!move_ || action != Qt::MoveAction || !data->hasFormat(kPageRowType)) return false;
+  bool ok = false;
+  const int from = data->data(kPageRowType).toInt(&ok);
+  if (!ok || from < 0 || from >= rowCount()) return false;
+  // Dropped on a thumbnail: that place; between thumbnails: before `row`; on empty space: the end.
+  int to = parent.isValid() ? parent.row() : (row < 0 ? rowCount() : row);
+  if (!parent.isValid() && to > from) --to;
+  move_(from, std::clamp(to, 0, rowCount() - 1));
+  Sync();
+  // The move is done; the view must not remove the dragged row itself.
+  return false;
 }
 
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,19 @@ class TPageListModel : public QAbstractListModel {
   // Follows the page list; true when pages came, went or changed selection.
   bool Sync();
 
+  // For a view with a selection of its own: no yellow frames.
+  void SetFramesSelection(bool frames) { framesSelection_ = frames; }
+  // Thumbnails can be dragged to another place; `move(from, to)` moves the
+  // page in the list (the model follows at the next Sync).
+  void SetPageMover(std::function<void(int from, int to)> move) { move_ = std::move(move); }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  Qt::DropActions supportedDropActions() const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+
  private:
   struct TShown {
     std::shared_ptr<TStoredPage> page;
@@ -40,6 +54,8 @@ class TPageListModel : public QAbstractListModel {
 
   TPageList& pages_;
   int edge_ = 260;
+  bool framesSelection_ = true;
+  std::function<void(int, int)> move_;
   std::vector<TShown> shown_;
 };
 

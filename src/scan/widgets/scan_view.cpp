@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -16,8 +17,7 @@ constexpr int kThumbnailGap = 5;
 
 }  // namespace
 
-TScanView::TScanView(TPageList& pages, QWidget* parent)
-    : QWidget(parent), model_(new TPageListModel(pages, this)) {
+TScanView::TScanView(TPageList& pages, QWidget* parent) : QWidget(parent), model_(new TPageListModel(pages, this)) {
   setObjectName(QStringLiteral("ScanView"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -46,14 +46,21 @@ TScanView::TScanView(TPageList& pages, QWidget* parent)
   statusLine_ = new QLabel(statusBar_);
   statusLine_->setObjectName(QStringLiteral("StatusLine"));
   statusBar_->addWidget(statusLine_, 1);
-  cancelButton_ = new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop")), QStringLiteral("Scan abbrechen"),
-                                  statusBar_);
+  cancelButton_ =
+      new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop")), QStringLiteral("Scan abbrechen"), statusBar_);
   cancelButton_->setObjectName(QStringLiteral("CancelScanButton"));
   cancelButton_->setShortcut(QKeySequence(Qt::Key_Escape));
   cancelButton_->setToolTip(QStringLiteral("Scan abbrechen (Esc)"));
   cancelButton_->hide();
   connect(cancelButton_, &QPushButton::clicked, this, &TScanView::CancelRequested);
   statusBar_->addPermanentWidget(cancelButton_);
+  progressBar_ = new QProgressBar(statusBar_);
+  progressBar_->setObjectName(QStringLiteral("ProgressBar"));
+  progressBar_->setFormat(QStringLiteral("Seite %v von %m"));
+  progressBar_->setMinimumWidth(progressBar_->fontMetrics().horizontalAdvance(QStringLiteral("Seite 9999 von 9999")) +
+                                40);
+  progressBar_->hide();
+  statusBar_->addPermanentWidget(progressBar_);
   layout->addWidget(statusBar_);
 }
 
@@ -62,7 +69,27 @@ void TScanView::SetThumbnailSize(int edge) {
   pageView_->setIconSize(QSize(edge + 8, edge + 8));
 }
 
-void TScanView::SetCancelAvailable(bool available) { cancelButton_->setVisible(available); }
+void TScanView::SetCancelAvailable(bool available) {
+  cancelButton_->setVisible(available);
+  cancelButton_->setEnabled(true);
+}
+
+void TScanView::ShowProgress(int done, int total) {
+  if (total <= 0) {
+    progressBar_->hide();
+    return;
+  }
+  progressBar_->setRange(0, total);
+  progressBar_->setValue(done);
+  progressBar_->show();
+}
+
+void TScanView::ShowCancelling() {
+  cancelButton_->setEnabled(false);
+  SetStatusText(QStringLiteral("Scan wird abgebrochen\u2026"));
+  // Painted now: the next events may only run after the scanner's next read.
+  statusLine_->repaint();
+}
 
 void TScanView::SetStatusText(const QString& text) { statusLine_->setText(text); }
 

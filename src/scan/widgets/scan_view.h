@@ -6,6 +6,7 @@
 
 class QLabel;
 class QListView;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 
@@ -33,6 +34,11 @@ class TScanView : public QWidget {
 
   // Shows or hides "Scan abbrechen".
   void SetCancelAvailable(bool available);
+  // The user asked to stop: said at once, and "Scan abbrechen" is not offered twice.
+  void ShowCancelling();
+  // "Seite n von N" in a progress bar beside the status line; total 0 hides it.
+  void ShowProgress(int done, int total);
+  QProgressBar* ProgressBar() const { return progressBar_; }
 
   QListView* PageView() const { return pageView_; }
   QPushButton* CancelButton() const { return cancelButton_; }
@@ -47,6 +53,7 @@ class TScanView : public QWidget {
   QStatusBar* statusBar_;
   QLabel* statusLine_;
   QPushButton* cancelButton_;
+  QProgressBar* progressBar_;
 };
 
 }  // namespace quorvane

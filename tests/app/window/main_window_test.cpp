@@ -17,8 +17,6 @@
 
 #include <memory>
 
-
-
 #include "shell/client_routines.h"
 #include "shell/log.h"
 #include "app/main_window.h"
@@ -114,7 +112,8 @@ TEST_F(MainWindowTest, FirstStartShowsOnlyTheSettingsTileInTheDesignSize) {
 }
 
 TEST_F(MainWindowTest, TilesFollowTitleOrderWithTheProfileColour) {
-  Start({{QStringLiteral("beta"), 0x0000FF}, {QStringLiteral("Alpha"), QVariant()}, {QStringLiteral("gamma"), 0xFF0000}});
+  Start(
+      {{QStringLiteral("beta"), 0x0000FF}, {QStringLiteral("Alpha"), QVariant()}, {QStringLiteral("gamma"), 0xFF0000}});
   EXPECT_EQ(TileTexts(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
   EXPECT_EQ(Tile(QStringLiteral("beta"))->Color(), QColor(255, 0, 0));
   EXPECT_EQ(Tile(QStringLiteral("gamma"))->Color(), QColor(0, 0, 255));
@@ -126,11 +125,17 @@ TEST_F(MainWindowTest, TilesFollowTitleOrderWithTheProfileColour) {
   }
 }
 
-TEST_F(MainWindowTest, AddingAProfileRebuildsTheBoardWithTheFirstRowCurrent) {
-  Start({{QStringLiteral("Akten"), QVariant()}});
+TEST_F(MainWindowTest, AddingAProfileRebuildsTheBoardWithTheNewRowCurrentInGridAndForm) {
+  Start({{QStringLiteral("Akten"), QVariant()}, {QStringLiteral("Post"), QVariant()}});
   window_->findChild<QAction*>(QStringLiteral("AddProfileAction"))->trigger();
-  EXPECT_EQ(TileTexts(), (QStringList{QStringLiteral("Akten"), QStringLiteral("Neuer Button")}));
-  EXPECT_EQ(profiles_->MemDataTitel.AsString(), QStringLiteral("Akten"));
+  EXPECT_EQ(TileTexts(),
+            (QStringList{QStringLiteral("Akten"), QStringLiteral("Neuer Button"), QStringLiteral("Post")}));
+  // The user edits the profile just made, not the one that was current.
+  EXPECT_EQ(profiles_->MemDataTitel.AsString(), QStringLiteral("Neuer Button"));
+  const QModelIndex gridRow = window_->ProfileEditor().Grid()->currentIndex();
+  EXPECT_EQ(gridRow.siblingAtColumn(pfVantelTitel).data().toString(), QStringLiteral("Neuer Button"));
+  EXPECT_EQ(window_->ProfileEditor().findChild<QLineEdit*>(QStringLiteral("VantelDBText"))->text(),
+            QStringLiteral("Neuer Button"));
 }
 
 TEST_F(MainWindowTest, ProfileTileOpensTheScanViewAndLeavingItBeforeTheTimerStartsNoJob) {
@@ -190,7 +195,8 @@ TEST_F(MainWindowTest, LeavingTheEditorAfterAFolderChangeLogsItOnce) {
 TEST_F(MainWindowTest, KeyboardOpensAndLeavesTheEditor) {
   Start({{QStringLiteral("Akten"), QVariant()}});
   TTileItem& settings = window_->SettingsTile();
-  for (const auto& [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_Left, Qt::AltModifier}}) {
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_Left, Qt::AltModifier}}) {
     settings.setFocus();
     QTest::keyClick(&settings, Qt::Key_Return);
     ASSERT_EQ(window_->TileBoard().ActiveDetailTile(), &settings) << "Enter opens the focused tile";
@@ -213,7 +219,8 @@ TEST_F(MainWindowTest, ScannerSettingsWithoutAChosenScannerSayWhy) {
       box->accept();
     }
   });
-  QTest::mouseClick(window_->ProfileEditor().findChild<QPushButton*>(QStringLiteral("CaptureScannerSettingsButton")), Qt::LeftButton);
+  QTest::mouseClick(window_->ProfileEditor().findChild<QPushButton*>(QStringLiteral("CaptureScannerSettingsButton")),
+                    Qt::LeftButton);
   EXPECT_TRUE(shown.contains(QStringLiteral("Scanner"))) << shown.toStdString();
   EXPECT_FALSE(profiles_->MemData.Modified());
 }
@@ -266,7 +273,8 @@ TEST_F(MainWindowTest, SessionSaveWritesThePendingEditAndKeepsTheWindowOpen) {
   EXPECT_EQ(stored.MemData.Value(pfAutoFileNameVar).toString(), QStringLiteral("Brief"));
   EXPECT_EQ(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\Scanner"), QStringLiteral("LastScanner")),
             window_->ProfileEditor().ScannerComboBox()->currentText());
-  EXPECT_FALSE(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\FormStore\\MainFm"), QStringLiteral("Left")).isEmpty());
+  EXPECT_FALSE(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\FormStore\\MainFm"), QStringLiteral("Left"))
+                   .isEmpty());
 }
 
 TEST_F(MainWindowTest, ProfileFileThatCannotBeWrittenAfterAChangeIsShown) {
@@ -277,7 +285,8 @@ TEST_F(MainWindowTest, ProfileFileThatCannotBeWrittenAfterAChangeIsShown) {
     AnswerNextBox(QStringLiteral("OK"), &shown);
     window_->AddProfile();
   }
-  EXPECT_TRUE(shown.startsWith(QStringLiteral("Die Profile konnten nicht gespeichert werden: ") + profiles_->ProfileFileName()))
+  EXPECT_TRUE(
+      shown.startsWith(QStringLiteral("Die Profile konnten nicht gespeichert werden: ") + profiles_->ProfileFileName()))
       << shown.toStdString();
   EXPECT_EQ(TileTexts().size(), 2) << "the program goes on with the profile in memory";
 }
@@ -292,15 +301,15 @@ TEST_F(MainWindowTest, SettingsOfTheChosenScannerGoIntoTheProfile) {
   emit scanners->activated(1);
   AnswerNextBox(QStringLiteral("OK"));  // the scanner's options
   AnswerNextBox(QStringLiteral("Ja"));  // "Möchten Sie die Scanner Einstellungen übernehmen?"
-  QTest::mouseClick(window_->ProfileEditor().findChild<QPushButton*>(QStringLiteral("CaptureScannerSettingsButton")), Qt::LeftButton);
+  QTest::mouseClick(window_->ProfileEditor().findChild<QPushButton*>(QStringLiteral("CaptureScannerSettingsButton")),
+                    Qt::LeftButton);
   EXPECT_FALSE(profiles_->MemData.Value(pfSettings).toByteArray().isEmpty());
   EXPECT_FALSE(profiles_->MemData.Modified());
 }
 
 TEST_F(MainWindowTest, TheActionBarCloseEndsTheWindow) {
   Start();
-  QTest::mouseClick(window_->TileBoard().findChild<QWidget*>(QStringLiteral("CloseButton")),
-                    Qt::LeftButton);
+  QTest::mouseClick(window_->TileBoard().findChild<QWidget*>(QStringLiteral("CloseButton")), Qt::LeftButton);
   EXPECT_FALSE(window_->isVisible());
 }
 

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,13 +19,24 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QProcess>
+#include <QUrl>
+#include <QRegularExpression>
+#include <QTransform>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -31,11 +45,13 @@
 #include "app/main_window.h"
 #include "app/quit_signals.h"
 #include "profiles/profile_store.h"
+#include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/profile_editor.h"
 #include "profiles/widgets/tile_board.h"
 #include "profiles/widgets/windows_color.h"
 #include "scan/acquisition/scanner_list.h"
 #include "scan/widgets/file_name_dlg.h"
+#include "scan/widgets/page_review_dlg.h"
 #include "scan/widgets/scan_view.h"
 #include "widget_test_environment.h"
 
@@ -185,6 +201,10 @@ TEST(WindowInXvfb, CancelInTheMiddleOfTheFeederSavesThePagesScannedBefore) {
       SaveScreenshot(window, QStringLiteral("scan-view-cancel"));
       pagesAtCancel = pages;
       QTest::mouseClick(cancel, Qt::LeftButton);
+      // Said at once, before the scanner has stopped.
+      EXPECT_EQ(window.ScanView().StatusText(), QStringLiteral("Scan wird abgebrochen\u2026"));
+      EXPECT_FALSE(cancel->isEnabled());
+      SaveScreenshot(window, QStringLiteral("scan-view-cancelling"));
       return;
     }
     if (pagesAtCancel < 0) QTimer::singleShot(10, cancelAtThree);
@@ -258,6 +278,340 @@ TEST(WindowInXvfb, QuitSignalsStillArriveAfterAScan) {
     ASSERT_EQ(::kill(::getpid(), signal), 0);
     EXPECT_TRUE(WaitFor([&] { return requests == before + 1; }, 10000)) << "signal " << signal;
   }
+  window.close();
+  dm.SaveProfiles();
+}
+
+// Page sizes in points as pdfinfo reports them, in page order.
+std::vector<QSizeF> PdfPageSizes(const QString& pdf) {
+  QProcess pdfinfo;
+  pdfinfo.start(QStringLiteral("pdfinfo"),
+                {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("999"), pdf});
+  if (!pdfinfo.waitForFinished(20000)) return {};
+  std::vector<QSizeF> sizes;
+  static const QRegularExpression line(QStringLiteral(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+))"),
+                                       QRegularExpression::MultilineOption);
+  for (auto match = line.globalMatch(QString::fromLocal8Bit(pdfinfo.readAllStandardOutput())); match.hasNext();) {
+    const QRegularExpressionMatch page = match.next();
+    sizes.emplace_back(page.captured(1).toDouble(), page.captured(2).toDouble());
+  }
+  return sizes;
+}
+
+// One page of a PDF rendered by poppler.
+QImage RenderedPdfPage(const QString& pdf, int page) {
+  const QString prefix = testing::WidgetTestRoot() + QStringLiteral("/rendered");
+  QProcess pdftoppm;
+  pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                              QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                              QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+  if (!pdftoppm.waitForFinished(20000) || pdftoppm.exitCode() != 0) return {};
+  return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean brightness of each row (or, `columns`, of each column) of an
+// image: stripes survive it, JPEG's noise and its coarser colour do not.
+std::vector<double> Profile(const QImage& image, bool columns) {
+  const int lines = columns ? image.width() : image.height();
+  const int length = columns ? image.height() : image.width();
+  std::vector<double> profile;
+  for (int line = 0; line < lines; ++line) {
+    double sum = 0;
+    for (int along = 0; along < length; ++along)
+      sum += qGray(columns ? image.pixel(line, along) : image.pixel(along, line));
+    profile.push_back(sum / length);
+  }
+  return profile;
+}
+
+// Mean difference, 0 .. 255, of two profiles, the second one read backwards
+// when `reversed`; at the best of a few pixels' shift, as rendering may place
+// a page's pixels half a pixel off.
+double ProfileDifference(const std::vector<double>& a, const std::vector<double>& b, bool reversed) {
+  const int size = static_cast<int>(std::min(a.size(), b.size()));
+  double best = 255;
+  for (int shift = -2; shift <= 2; ++shift) {
+    double sum = 0;
+    int counted = 0;
+    for (int i = 2; i < size - 2; ++i) {
+      const int j = (reversed ? size - 1 - i : i) + shift;
+      sum += std::abs(a[static_cast<std::size_t>(i)] - b[static_cast<std::size_t>(j)]);
+      ++counted;
+    }
+    best = std::min(best, sum / counted);
+  }
+  return best;
+}
+
+// Runs `step` once `find` gives a shown, active window, checking every 50 ms for up to 20 s.
+void WhenActive(const std::function<QWidget*()>& find, const std::function<void(QWidget&)>& step) {
+  auto since = std::make_shared<QElapsedTimer>();
+  since->start();
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [find, step, since, poll] {
+    QWidget* window = find();
+    if (window && window->isVisible() && QApplication::activeWindow() == window) {
+      step(*window);
+      return;
+    }
+    if (since->elapsed() > 20000) {
+      ADD_FAILURE() << "the window never came up active";
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      return;
+    }
+    QTimer::singleShot(50, *poll);
+  };
+  QTimer::singleShot(50, *poll);
+}
+
+TEST(WindowInXvfb, ReviewTurnsDeletesAndMovesPagesBeforeTheyAreSaved) {
+  const QString output = testing::WidgetTestRoot() + QStringLiteral("/Pruefung");
+  TProfileStore dm;
+  StartWithDemoProfiles(dm, output);
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
+  TFileNameDlg dialog(&window);
+  window.SetFileNameDlg(&dialog);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TTileItem* tile = TileTitled(window, QStringLiteral("Farbige Dokumente"));
+  ASSERT_NE(tile, nullptr);
+
+  int scanned = 0;
+  QString nameBefore;
+  QString deleteQuestion;
+  QString progressText;
+  bool answered = false;
+  const auto findDialog = [&dialog]() -> QWidget* { return &dialog; };
+  // Back in the dialog, with the name as it was: the document is saved under a new one.
+  const auto name = [&](QWidget&) {
+    EXPECT_EQ(dialog.FileNameTextEdit()->text(), nameBefore);
+    EXPECT_EQ(window.ScanView().PageView()->model()->rowCount(), scanned - 1) << "the thumbnails follow the review";
+    QLineEdit* field = dialog.FileNameTextEdit();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("Geprueft"));
+    // The save shows its progress in the scan view.
+    auto* watch = new QTimer(&window);
+    QObject::connect(watch, &QTimer::timeout, [&window, watch, &progressText] {
+      QProgressBar* bar = window.ScanView().ProgressBar();
+      if (!bar->isVisible() || bar->value() < 2) return;
+      progressText = bar->text();
+      SaveScreenshot(window, QStringLiteral("save-progress"));
+      watch->stop();
+    });
+    watch->start(0);
+    answered = true;
+    QTest::keyClick(field, Qt::Key_Return);
+  };
+  const auto review = [&](QWidget& widget) {
+    auto& pages = static_cast<TPageReviewDlg&>(widget);
+    EXPECT_EQ(pages.PositionText(), QStringLiteral("Seite 1 von %1").arg(scanned));
+    QTest::qWait(100);
+    SaveScreenshot(pages, QStringLiteral("review"));
+    QTest::keyClick(&pages, Qt::Key_R, Qt::ControlModifier);      // page 1 turned right
+    QTest::keyClick(&pages, Qt::Key_Right, Qt::ControlModifier);  // and moved to second place
+    EXPECT_EQ(pages.PositionText(), QStringLiteral("Seite 2 von %1").arg(scanned));
+    QTest::keyClick(&pages, Qt::Key_PageDown);
+    EXPECT_EQ(pages.ShownPage(), 2);
+    testing::AnswerNextBox(QStringLiteral("Ja"), &deleteQuestion);
+    QTest::keyClick(&pages, Qt::Key_Delete);  // the third page goes
+    EXPECT_EQ(pages.PositionText(), QStringLiteral("Seite 3 von %1").arg(scanned - 1));
+    QTest::keyClick(&pages, Qt::Key_Left);
+    QTest::qWait(100);
+    SaveScreenshot(pages, QStringLiteral("review-turned"));
+    WhenActive(findDialog, name);
+    QTest::mouseClick(pages.findChild<QPushButton*>(QStringLiteral("CloseReviewButton")), Qt::LeftButton);
+  };
+  WhenActive(findDialog, [&](QWidget&) {
+    scanned = window.ScanView().PageView()->model()->rowCount();
+    nameBefore = dialog.FileNameTextEdit()->text();
+    SaveScreenshot(dialog, QStringLiteral("file-name-dialog-review-button"));
+    WhenActive([&dialog]() -> QWidget* { return dialog.findChild<TPageReviewDlg*>(); }, review);
+    QTest::keyClick(&dialog, Qt::Key_P, Qt::AltModifier);
+  });
+  QTest::mouseClick(tile, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return answered && !window.TileBoard().ActiveDetailTile(); }, 90000))
+      << "status: " << window.ScanView().StatusText().toStdString();
+  ASSERT_GE(scanned, 3);
+  EXPECT_EQ(deleteQuestion, QStringLiteral("M\u00f6chten Sie die ausgew\u00e4hlten Bilder wirklich l\u00f6schen?"));
+  EXPECT_TRUE(progressText.startsWith(QStringLiteral("Seite "))) << progressText.toStdString();
+  EXPECT_TRUE(progressText.endsWith(QStringLiteral(" von %1").arg(scanned - 1))) << progressText.toStdString();
+
+  const QString pdf = output + QStringLiteral("/Geprueft.pdf");
+  ASSERT_TRUE(QFileInfo::exists(pdf)) << QDir(output).entryList().join(u' ').toStdString();
+  EXPECT_EQ(PdfPageCount(pdf), scanned - 1);
+  const std::vector<QSizeF> sizes = PdfPageSizes(pdf);
+  ASSERT_EQ(static_cast<int>(sizes.size()), scanned - 1);
+  // Only the turned page, now the second, lies on its side.
+  for (std::size_t page = 0; page < sizes.size(); ++page) {
+    EXPECT_EQ(sizes[page].width() > sizes[page].height(), page == 1) << "page " << page + 1;
+  }
+  // Every sheet shows the same picture: the second page is the first one turned right.
+  const QImage upright = RenderedPdfPage(pdf, 1);
+  const QImage turned = RenderedPdfPage(pdf, 2);
+  ASSERT_FALSE(upright.isNull());
+  ASSERT_FALSE(turned.isNull());
+  // Turned right, the first page's rows, read from the bottom, are the second page's columns.
+  ASSERT_EQ(turned.width(), upright.height());
+  const std::vector<double> rows = Profile(upright, false);
+  const std::vector<double> columns = Profile(turned, true);
+  const double right = ProfileDifference(columns, rows, true);
+  const double left = ProfileDifference(columns, rows, false);
+  EXPECT_LT(right, 10.0) << "turned left: " << left;
+  EXPECT_GT(left, 2 * right + 10.0) << "turned left, not right";
+
+  window.close();
+  dm.SaveProfiles();
+}
+
+// Receives the URLs the program hands to the desktop, instead of a file manager.
+class TUrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
+
+TEST(WindowInXvfb, FilesDroppedOnATileRunItsJobInNameOrder) {
+  const QString output = testing::WidgetTestRoot() + QStringLiteral("/Abgelegt");
+  TProfileStore dm;
+  StartWithDemoProfiles(dm, output);
+  // Told apart by their shape: 1 is tall, 2 wide, 3 square.
+  const QString images = testing::WidgetTestRoot() + QStringLiteral("/Bilder");
+  ASSERT_TRUE(QDir().mkpath(images));
+  struct TImage {
+    const char* name;
+    QSize size;
+  };
+  for (const TImage& image : {TImage{"3.png", {200, 200}}, TImage{"2.png", {300, 100}}, TImage{"1.png", {100, 300}}}) {
+    QImage page(image.size, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    ASSERT_TRUE(page.save(images + u'/' + QString::fromLatin1(image.name)));
+  }
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
+  TFileNameDlg dialog(&window);
+  window.SetFileNameDlg(&dialog);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TTileItem* tile = TileTitled(window, QStringLiteral("Rechnungen"));
+  ASSERT_NE(tile, nullptr);
+
+  bool answered = false;
+  WhenActive([&dialog]() -> QWidget* { return &dialog; },
+             [&](QWidget&) {
+               QLineEdit* field = dialog.FileNameTextEdit();
+               QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+               QTest::keyClicks(field, QStringLiteral("Abgelegt"));
+               answered = true;
+               QTest::keyClick(field, Qt::Key_Return);
+             });
+  // The file manager's drop, in the order the user happened to pick the files.
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(images + QStringLiteral("/3.png")),
+                 QUrl::fromLocalFile(images + QStringLiteral("/1.png")),
+                 QUrl::fromLocalFile(images + QStringLiteral("/2.png"))});
+  const QPoint centre = tile->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tile, &enter);
+  ASSERT_TRUE(enter.isAccepted()) << "the tile refused the files";
+  QDropEvent drop(QPointF(centre), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tile, &drop);
+  ASSERT_TRUE(drop.isAccepted());
+  ASSERT_TRUE(WaitFor([&] { return answered && !window.TileBoard().ActiveDetailTile(); }, 60000))
+      << "status: " << window.ScanView().StatusText().toStdString();
+
+  const QString pdf = output + QStringLiteral("/Abgelegt.pdf");
+  ASSERT_TRUE(QFileInfo::exists(pdf)) << QDir(output).entryList().join(u' ').toStdString();
+  const std::vector<QSizeF> sizes = PdfPageSizes(pdf);
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_LT(sizes[0].width(), sizes[0].height()) << "1.png first";
+  EXPECT_GT(sizes[1].width(), sizes[1].height()) << "2.png second";
+  EXPECT_NEAR(sizes[2].width(), sizes[2].height(), 1.0) << "3.png last";
+
+  // The board links the document and opens its folder with the desktop's file manager.
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+  QTest::qWait(100);
+  SaveScreenshot(window, QStringLiteral("board-after-drop"));
+  QPushButton* openFolder = window.TileBoard().OpenFolderButton();
+  ASSERT_TRUE(openFolder->isVisible());
+  QTest::mouseClick(openFolder, Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(catcher.opened.size(), 1);
+  EXPECT_EQ(catcher.opened.front(), QUrl::fromLocalFile(output));
+  const auto* outcome = window.TileBoard().findChild<QLabel*>(QStringLiteral("BoardStatusLine"));
+  EXPECT_TRUE(outcome->text().contains(QUrl::fromLocalFile(pdf).toString(QUrl::FullyEncoded)))
+      << outcome->text().toStdString();
+
+  window.close();
+  dm.SaveProfiles();
+}
+
+TEST(WindowInXvfb, ScannerSettingsOpenAsTheProfileScansAndFit) {
+  TProfileStore dm;
+  StartWithDemoProfiles(dm, testing::WidgetTestRoot() + QStringLiteral("/Einstellungen"));
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::mouseClick(&window.SettingsTile(), Qt::LeftButton);
+  // "Rechnungen": black and white, 150 dpi, from the feeder.
+  TMemDataModel& model = window.MemDataModel();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    if (model.index(row, pfVantelTitel).data().toString() == QStringLiteral("Rechnungen")) model.MakeCurrent(row);
+  }
+  ASSERT_EQ(model.FieldValue(pfVantelTitel).toString(), QStringLiteral("Rechnungen"));
+
+  bool checked = false;
+  WhenActive([]() -> QWidget* { return QApplication::activeModalWidget(); },
+             [&](QWidget& dialog) {
+               QTest::qWait(100);
+               SaveScreenshot(dialog, QStringLiteral("scanner-settings"));
+               const auto* scroll = dialog.findChild<QScrollArea*>();
+               EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "the fields are cut off at the right";
+               QStringList combos;
+               for (const QComboBox* combo : dialog.findChildren<QComboBox*>()) combos << combo->currentText();
+               EXPECT_TRUE(combos.contains(QStringLiteral("Automatic Document Feeder")))
+                   << combos.join(u',').toStdString();
+               EXPECT_FALSE(combos.contains(QStringLiteral("Flatbed"))) << combos.join(u',').toStdString();
+               bool resolution = false;
+               for (const QDoubleSpinBox* spin : dialog.findChildren<QDoubleSpinBox*>()) {
+                 if (spin->suffix() == QStringLiteral(" dpi")) resolution = spin->value() == 150;
+               }
+               EXPECT_TRUE(resolution) << "the profile's 150 dpi";
+               checked = true;
+               static_cast<QDialog&>(dialog).reject();
+             });
+  QTest::mouseClick(window.ProfileEditor().findChild<QPushButton*>(QStringLiteral("CaptureScannerSettingsButton")),
+                    Qt::LeftButton);
+  EXPECT_TRUE(WaitFor([&] { return checked; }, 20000));
+  window.TileBoard().DeactivateDetail();
+  window.close();
+  dm.SaveProfiles();
+}
+
+TEST(WindowInXvfb, KeyboardStartsOnTheFirstTileAndArrowsMoveOn) {
+  TProfileStore dm;
+  StartWithDemoProfiles(dm, testing::WidgetTestRoot() + QStringLiteral("/Tasten"));
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const QList<TTileItem*> tiles = window.TileBoard().GroupTiles(0);
+  ASSERT_GE(tiles.size(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), tiles[0]);
+  SaveScreenshot(window, QStringLiteral("board-focus"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), tiles[1]);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_EQ(QApplication::focusWidget(), tiles[0]);
+  // Tab goes along the tiles as shown, not to "Close".
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), tiles[1]);
   window.close();
   dm.SaveProfiles();
 }
@@ -351,3 +705,5 @@ TEST(WindowInXvfb, EditorShowsEveryControlWhole) {
 
 }  // namespace
 }  // namespace quorvane
+
+#include "window_xvfb_test.moc"

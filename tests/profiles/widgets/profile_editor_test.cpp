@@ -68,6 +68,17 @@ class ProfileEditorTest : public ::testing::Test {
   std::unique_ptr<TProfileEditor> editor_;
 };
 
+TEST_F(ProfileEditorTest, AfterADoubleClickedVariableTheNextKeyGoesIntoThePatternBehindIt) {
+  Start({Profile(QStringLiteral("Akten"))});
+  auto* pattern = Control<QLineEdit>("AutoFileNameVarEdit");
+  pattern->setFocus();
+  QTest::keyClicks(pattern, QStringLiteral("Akte_"));
+  DoubleClickVariable(QStringLiteral("{Datum}"));
+  EXPECT_EQ(QApplication::focusWidget(), pattern);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("_x"));
+  EXPECT_EQ(pattern->text(), QStringLiteral("Akte_{Datum}_x"));
+}
+
 TEST_F(ProfileEditorTest, VariableIntoAnEmptyPatternIsPostedAtOnce) {
   Start({Profile(QStringLiteral("Akten"))});
   auto* pattern = Control<QLineEdit>("AutoFileNameVarEdit");
@@ -218,7 +229,8 @@ TEST_F(ProfileEditorTest, CharacterTheProfileCannotStoreIsRefusedWhereItIsTyped)
     QString shown;
     AnswerNextBox(QStringLiteral("OK"), &shown);
     Type(control, QStringLiteral("\u010C"));
-    EXPECT_EQ(shown, QStringLiteral("Das Zeichen \u201E\u010C\u201C (U+010C) kann in einem Profil nicht gespeichert werden."));
+    EXPECT_EQ(shown,
+              QStringLiteral("Das Zeichen \u201E\u010C\u201C (U+010C) kann in einem Profil nicht gespeichert werden."));
     EXPECT_EQ(table_.Value(c.field), stored[c.field]);
     const QString text = c.field == pfBARCODEWORDS ? Control<QPlainTextEdit>(c.control)->toPlainText()
                                                    : Control<QLineEdit>(c.control)->text();

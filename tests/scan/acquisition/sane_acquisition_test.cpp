@@ -161,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"SANE_STATUS_IO_ERROR", TAcquisitionErrorKind::DeviceError, "Scan Fehler: Error during device I/O"},
         StatusCase{"SANE_STATUS_DEVICE_BUSY", TAcquisitionErrorKind::DeviceError, "Scan Fehler: Device busy"},
         StatusCase{"SANE_STATUS_NO_MEM", TAcquisitionErrorKind::DeviceError, "Scan Fehler: Out of memory"},
-        StatusCase{"SANE_STATUS_ACCESS_DENIED", TAcquisitionErrorKind::DeviceError, "Scan Fehler: Access to resource has been denied"},
+        StatusCase{"SANE_STATUS_ACCESS_DENIED", TAcquisitionErrorKind::DeviceError,
+                   "Scan Fehler: Access to resource has been denied"},
         StatusCase{"SANE_STATUS_NO_DOCS", TAcquisitionErrorKind::NoPaper, "Bitte legen Sie Papier ein."}));
 
 TEST(ReadStatusMidStack, JamKeepsThePagesThatArrived) {
@@ -193,6 +194,29 @@ TEST(CancelMidStack, StopsTheFeederAndKeepsThePagesScannedBefore) {
   EXPECT_EQ(outcome.PageCount, 3);
   EXPECT_EQ(pages.size(), 3u);
   // The request belongs to that run: the next one scans on.
+  EXPECT_FALSE(AcquireAll(*source).Outcome.Cancelled);
+}
+
+TEST(CancelMidStack, InTheMiddleOfAPageStopsTheScannerAtOnceAndDropsThatPage) {
+  auto source = OpenTestScanner();
+  SetOption(*source, "br-x", 20.0);
+  // Small reads, so a page takes many of them.
+  SetOption(*source, "read-limit", true);
+  SetOption(*source, "read-limit-size", 64);
+  source->Prepare(Settings(1, 50, 2));
+  int pages = 0;
+  int readsOnSecondPage = 0;
+  source->SetWhileReading([&] {
+    if (pages == 1 && ++readsOnSecondPage == 3) source->CancelAcquire();
+  });
+  const TAcquireOutcome outcome = source->Acquire([&](TPage&&) { ++pages; });
+  EXPECT_TRUE(outcome.Cancelled);
+  EXPECT_FALSE(outcome.Interrupted.has_value());
+  EXPECT_EQ(outcome.PageCount, 1);
+  EXPECT_EQ(pages, 1) << "the page being read when the user cancelled is dropped";
+  EXPECT_EQ(readsOnSecondPage, 3) << "the scanner was read on after the cancel";
+  // The next run scans the whole stack again.
+  source->SetWhileReading(nullptr);
   EXPECT_FALSE(AcquireAll(*source).Outcome.Cancelled);
 }
 

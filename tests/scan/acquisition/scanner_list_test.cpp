@@ -20,6 +20,11 @@ class TScriptedUi : public TScannerUi {
   bool AnswerYes = true;
   bool AcceptDialog = true;
   int DialogRuns = 0;
+  // What the dialog showed when it opened.
+  QString ShownMode;
+  QString ShownSource;
+  int ShownDpi = 0;
+  int ShownDepth = 0;
 
   void ShowMessage(const QString& text) override { Messages << text; }
   bool Confirm(const QString& question) override {
@@ -28,6 +33,10 @@ class TScriptedUi : public TScannerUi {
   }
   bool EditScannerOptions(TDeviceOptions& options) override {
     ++DialogRuns;
+    ShownMode = options.Text(options.Find(QStringLiteral("mode")));
+    ShownSource = options.Text(options.Find(QStringLiteral("source")));
+    ShownDpi = static_cast<int>(options.Number(options.Find(QStringLiteral("resolution"))));
+    ShownDepth = static_cast<int>(options.Number(options.Find(QStringLiteral("depth"))));
     options.SetText(options.Find(QStringLiteral("test-picture")), QStringLiteral("Color pattern"));
     return AcceptDialog;
   }
@@ -38,8 +47,7 @@ TEST(ScannerList, ListsTheSourcesBehindThePlaceholder) {
   TScriptedUi ui;
   TScannerList list(ui);
   list.FillScannerList();
-  EXPECT_EQ(list.ScannerSources(),
-            (QStringList{kTestScanner + " (test:0)", kTestScanner + " (test:1)"}));
+  EXPECT_EQ(list.ScannerSources(), (QStringList{kTestScanner + " (test:0)", kTestScanner + " (test:1)"}));
   // Two devices of the same model are told apart by their device names.
   EXPECT_EQ(list.Items(), (QStringList{"Scanner Auswahl", kTestScanner + " (test:0)", kTestScanner + " (test:1)"}));
   EXPECT_EQ(list.CurrentIndex(), 0);
@@ -100,7 +108,7 @@ TEST(ScannerList, SettingsOnlyRunGivesTheBlockToStore) {
     TScannerList list(ui);
     list.FillScannerList();
     list.SetCurrentIndex(1);
-    const std::optional<QByteArray> block = list.CaptureScannerSettings(std::nullopt);
+    const std::optional<QByteArray> block = list.CaptureScannerSettings(TScanSettings{});
     EXPECT_EQ(block.has_value(), c.Stored);
     EXPECT_EQ(ui.Questions.size(), c.Accept ? 1 : 0);
     if (c.Accept) {
@@ -114,14 +122,35 @@ TEST(ScannerList, SettingsOnlyRunStartsFromTheStoredBlock) {
   TScannerList list(ui);
   list.FillScannerList();
   list.SetCurrentIndex(1);
-  const std::optional<QByteArray> first = list.CaptureScannerSettings(std::nullopt);
+  const std::optional<QByteArray> first = list.CaptureScannerSettings(TScanSettings{});
   ASSERT_TRUE(first.has_value());
   // Someone changes the device; the next run starts from the stored block again.
   testing::SetOption(*list.Source(), "mode", QStringLiteral("Gray"));
   testing::SetOption(*list.Source(), "test-picture", QStringLiteral("Grid"));
-  const std::optional<QByteArray> second = list.CaptureScannerSettings(first);
+  TScanSettings stored;
+  stored.Settings = first;
+  const std::optional<QByteArray> second = list.CaptureScannerSettings(stored);
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(*second, *first);
+}
+
+TEST(ScannerList, SettingsOnlyRunOpensWithTheProfilesColourResolutionAndSource) {
+  TScriptedUi ui;
+  TScannerList list(ui);
+  list.FillScannerList();
+  list.SetCurrentIndex(1);
+  testing::SetOption(*list.Source(), "mode", QStringLiteral("Color"));
+  testing::SetOption(*list.Source(), "depth", 8);
+  testing::SetOption(*list.Source(), "source", QStringLiteral("Flatbed"));
+  TScanSettings blackAndWhiteFeeder;
+  blackAndWhiteFeeder.Farbe = 1;
+  blackAndWhiteFeeder.DPI = 100;
+  ASSERT_TRUE(list.CaptureScannerSettings(blackAndWhiteFeeder).has_value());
+  // The test scanner has its line art as 1-bit grey.
+  EXPECT_EQ(ui.ShownMode, QStringLiteral("Gray"));
+  EXPECT_EQ(ui.ShownDepth, 1);
+  EXPECT_EQ(ui.ShownDpi, 100);
+  EXPECT_EQ(ui.ShownSource, QStringLiteral("Automatic Document Feeder"));
 }
 
 TEST(ScannerList, WithoutAChosenScannerNothingRuns) {
@@ -129,7 +158,7 @@ TEST(ScannerList, WithoutAChosenScannerNothingRuns) {
   TScriptedUi ui;
   TScannerList list(ui);
   list.FillScannerList();
-  EXPECT_FALSE(list.CaptureScannerSettings(std::nullopt).has_value());
+  EXPECT_FALSE(list.CaptureScannerSettings(TScanSettings{}).has_value());
   EXPECT_EQ(ui.DialogRuns, 0);
   EXPECT_TRUE(ui.Questions.isEmpty());
 }

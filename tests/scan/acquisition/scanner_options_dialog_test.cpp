@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <clocale>
 
@@ -25,8 +27,10 @@ TEST(ScannerOptionsDialog, ShowsTheDevicesGroupsAndOptions) {
   QStringList groups;
   int editable = 0;
   for (const TOptionDescriptor& option : source->Options().All()) {
-    if (option.Type == SANE_TYPE_GROUP) groups << option.Title;
-    else if (option.Type == SANE_TYPE_BUTTON || option.Type == SANE_TYPE_STRING || option.WordCount() == 1) ++editable;
+    if (option.Type == SANE_TYPE_GROUP)
+      groups << option.Title;
+    else if (option.Type == SANE_TYPE_BUTTON || option.Type == SANE_TYPE_STRING || option.WordCount() == 1)
+      ++editable;
   }
   --editable;  // option 0, the count, is no setting
 
@@ -37,6 +41,29 @@ TEST(ScannerOptionsDialog, ShowsTheDevicesGroupsAndOptions) {
   EXPECT_EQ(dialog.EditorCount(), editable);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Scanner Einstellungen"));
   testing::SetOption(*source, "enable-test-options", 0);
+}
+
+TEST(ScannerOptionsDialog, EveryValueFieldFitsWithoutScrollingSideways) {
+  int argc = 1;
+  char name[] = "qv_scanner_dialog_test";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  auto source = testing::OpenTestScanner();
+  TScannerOptionsDialog dialog(source->Options());
+  dialog.show();
+  QApplication::processEvents();
+  const auto* scroll = dialog.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  const QWidget* viewport = scroll->viewport();
+  for (const QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+    for (const QWidget* field : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!field->isVisible()) continue;
+      const QRect inViewport(field->mapTo(viewport, QPoint()), field->size());
+      EXPECT_LE(inViewport.right(), viewport->rect().right()) << field->metaObject()->className();
+      EXPECT_GE(field->width(), field->minimumSizeHint().width()) << field->metaObject()->className();
+    }
+  }
 }
 
 TEST(ScannerOptionsDialog, GermanUsersReadSanesOwnGermanTitles) {

@@ -21,6 +21,7 @@ class TSettlingDevice : public TSaneDevice {
 
 void Reset(TDeviceSource& source) {
   SetOption(source, "read-return-value", QStringLiteral("Default"));
+  SetOption(source, "read-limit", 0);
   SetOption(source, "test-picture", QStringLiteral("Solid black"));
   SetOption(source, "source", QStringLiteral("Flatbed"));
   SetOption(source, "mode", QStringLiteral("Gray"));

@@ -24,8 +24,8 @@ struct PatternCase {
 TEST(FileNamePatternTest, ExpandsVariablesInOrderAndCase) {
   const PatternCase cases[] = {
       {"Scan_{Datum}_{Z\u00e4hler}", "", "", k7March2020, 5, "Scan_2020_03_07_005", true},
-      {"{jahr}{monat}{tag}-{std}{min}{sec}", "", "", QDateTime(QDate(2021, 2, 1), QTime(9, 5, 3)), 0,
-       "20210201-090503", false},
+      {"{jahr}{monat}{tag}-{std}{min}{sec}", "", "", QDateTime(QDate(2021, 2, 1), QTime(9, 5, 3)), 0, "20210201-090503",
+       false},
       {"{JAHR}-{Monat}", "", "", k7March2020, 0, "2020-03", false},
       {"{Z\u00e4hler}/{Z\u00e4hler}", "", "", k7March2020, 7, "007/007", true},
       {"{Z\u00e4hler}", "", "", k7March2020, 1234, "1234", true},
@@ -66,6 +66,24 @@ TEST(FileNamePatternTest, ChecksNames) {
   EXPECT_FALSE(CheckFileName(""));
   EXPECT_TRUE(CheckFileName("Warum?"));
   EXPECT_TRUE(CheckFileName(QString::fromUtf8("\u00dcbersicht")));
+}
+
+TEST(FileNamePatternTest, RefusedNameMessageNamesTheCharacterOnASecondLine) {
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"Rechnung vom 12.12.2026", "Das Zeichen \u201e.\u201c ist nicht erlaubt."},
+      {"Kunde/Mai", "Das Zeichen \u201e/\u201c ist nicht erlaubt."},
+      {"Termin 10:30", "Das Zeichen \u201e:\u201c ist nicht erlaubt."},
+      {"Zeile\neins", "Ein Steuerzeichen (U+000A) ist nicht erlaubt."},
+      {"", "Der Name ist leer."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RefusedFileNameMessage(QString::fromUtf8(c.name)),
+              QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig!\n") + QString::fromUtf8(c.reason))
+        << c.name;
+  }
 }
 
 TEST(FileNamePatternTest, PrefixesConfirmedNames) {

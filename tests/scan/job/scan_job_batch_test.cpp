@@ -61,7 +61,8 @@ TEST_F(BatchTest, SplitsAtBarcodePages) {
 TEST_F(BatchTest, FirstPageWithoutCodeSavesNothing) {
   source.sheets = Stack(codesByWidth, {"", "B1", ""});
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
-  const QString text = QString::fromUtf8("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !");
+  const QString text =
+      QString::fromUtf8("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !");
   EXPECT_EQ(ui.messages, QStringList{text});
   EXPECT_TRUE(LogLines().contains(text));
   EXPECT_TRUE(OutputFiles().isEmpty());
@@ -69,7 +70,8 @@ TEST_F(BatchTest, FirstPageWithoutCodeSavesNothing) {
 }
 
 TEST_F(BatchTest, KeywordsAndPatternNameTheDocuments) {
-  SetProfile({{pfBARCODEWORDS, "LS\nRE"}, {pfAutoFileNameVar, QString::fromUtf8("Lieferschein_{barcode}_{Z\u00e4hler}")},
+  SetProfile({{pfBARCODEWORDS, "LS\nRE"},
+              {pfAutoFileNameVar, QString::fromUtf8("Lieferschein_{barcode}_{Z\u00e4hler}")},
               {pfFileCount, 1}});
   // "xyz" passes no keyword: that page belongs to the document before it.
   source.sheets = Stack(codesByWidth, {"ls4711", "", "xyz", "RE9"});
@@ -94,7 +96,8 @@ TEST_F(BatchTest, StackWithoutCodesBecomesOneNamedDocument) {
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(ui.dialogNames, (QStringList{"", "x.y"}));
   EXPECT_EQ(ui.messages, (QStringList{"Im Stapel konnte kein Barcode gefunden werden!",
-                                      QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig!")}));
+                                      QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig!\n"
+                                                        "Das Zeichen \u201e.\u201c ist nicht erlaubt.")}));
   EXPECT_TRUE(LogLines().contains(QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig! x.y")));
   EXPECT_TRUE(ui.statuses.contains("Speicher Datei: Gesamt.tif"));
   EXPECT_EQ(TiffPageCount(OutputPath("Gesamt.tif")), 3);
@@ -112,7 +115,9 @@ TEST_F(BatchTest, MissingFolderScansNothing) {
   SetProfile({{pfFolder, home.filePath("weg")}});
   source.sheets = Stack(codesByWidth, {"B1"});
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
-  EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+  EXPECT_EQ(
+      ui.messages,
+      QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(source.acquisitions, 0);
   EXPECT_EQ(pages.PageCount(), 0);
 }

@@ -61,7 +61,8 @@ class TRecordingUi : public TScanJobUi {
   QStringList messages;
   QStringList dialogNames;  // the name each dialog opened with
   std::vector<bool> dialogShowedCustomerNumber;
-  std::function<void()> beforeAnswer;  // runs as each dialog opens
+  std::function<void()> beforeAnswer;         // runs as each dialog opens
+  std::vector<std::pair<int, int>> progress;  // (done, total) as reported
   int closed = 0;
 
   void ShowStatus(const QString& text) override { statuses << text; }
@@ -70,6 +71,7 @@ class TRecordingUi : public TScanJobUi {
   void SetBusyCursor(bool) override {}
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
   void JobClosed() override { ++closed; }
+  void ShowProgress(int done, int total) override { progress.emplace_back(done, total); }
 };
 
 // A data folder, an output folder, one profile and a job over a fake scanner.

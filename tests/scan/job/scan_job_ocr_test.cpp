@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <mutex>
@@ -73,7 +74,8 @@ class ScanJobOcrTest : public ScanJobTest {
     QProcess info;
     info.start("pdfinfo", {path});
     info.waitForFinished();
-    const int pages = QString::fromUtf8(info.readAllStandardOutput()).section("Pages:", 1).section('\n', 0, 0).trimmed().toInt();
+    const int pages =
+        QString::fromUtf8(info.readAllStandardOutput()).section("Pages:", 1).section('\n', 0, 0).trimmed().toInt();
     QStringList texts;
     for (int page = 1; page <= pages; ++page) {
       QProcess text;
@@ -99,6 +101,36 @@ TEST_F(ScanJobOcrTest, PagesThatSurviveTheBlankTestCarryTheirWordsInThePdf) {
   EXPECT_EQ(PageTexts(OutputPath("Akte.pdf")), (QStringList{"Blatt64", "Blatt80", "Blatt88"}));
   EXPECT_EQ(log_.languages, QStringList{"deu"});
   EXPECT_EQ(log_.widths, (std::vector<int>{64, 80, 88}));  // the blank sheet was never recognised
+}
+
+TEST_F(ScanJobOcrTest, APageTurnedInTheReviewIsRecognisedTurned) {
+  SetOcr(true);
+  source.sheets = {{64}, {80}};
+  // The review turns the first sheet (64 x 48) on its side.
+  ui.beforeAnswer = [this] { pages.TurnPage(0, true); };
+  ui.answers = {TAnswer{true, "Gedreht", ""}};
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  // Recognised again on its side, now 48 wide.
+  EXPECT_NE(std::find(log_.widths.begin(), log_.widths.end(), 48), log_.widths.end());
+  const QStringList texts = PageTexts(OutputPath("Gedreht.pdf"));
+  ASSERT_EQ(texts.size(), 2);
+  // On a page this narrow poppler reads the word back only roughly.
+  EXPECT_TRUE(texts[0].contains("48")) << texts[0].toStdString();
+  EXPECT_EQ(texts[1], "Blatt80");
+}
+
+TEST_F(ScanJobOcrTest, WaitingForRecognitionReportsItsProgressBeforeTheSave) {
+  SetOcr(true);
+  source.sheets = {{64}, {80}};
+  ui.answers = {TAnswer{true, "Fortschritt", ""}};
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  // Recognition counts up to both pages and ends, then the save goes page by page.
+  const std::vector<std::pair<int, int>> save = {{1, 2}, {2, 2}, {0, 0}};
+  ASSERT_GE(ui.progress.size(), 5u);
+  EXPECT_TRUE(std::equal(save.begin(), save.end(), ui.progress.end() - 3));
+  const std::vector<std::pair<int, int>> recognition(ui.progress.begin(), ui.progress.end() - 3);
+  EXPECT_EQ(recognition.back(), std::make_pair(0, 0));
+  EXPECT_EQ(recognition[recognition.size() - 2], std::make_pair(2, 2));
 }
 
 TEST_F(ScanJobOcrTest, WithoutTheOptionOrForTiffNothingIsRecognised) {

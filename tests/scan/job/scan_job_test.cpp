@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "scan_job_fixture.h"
 
 namespace quorvane::job_test {
@@ -11,7 +13,8 @@ namespace {
 using TAnswer = TRecordingUi::TAnswer;
 
 TEST_F(ScanJobTest, PatternNameIsProposedSavedAndCounted) {
-  SetProfile({{pfAutoFileNameVar, QString::fromUtf8("Scan_{Datum}_{Z\u00e4hler}")}, {pfFileCount, 5}, {pfSaveAsTif, true}});
+  SetProfile(
+      {{pfAutoFileNameVar, QString::fromUtf8("Scan_{Datum}_{Z\u00e4hler}")}, {pfFileCount, 5}, {pfSaveAsTif, true}});
   source.sheets = {{64}, {72}};
   ui.answers = {TAnswer{}};
 
@@ -30,7 +33,8 @@ TEST_F(ScanJobTest, PatternNameIsProposedSavedAndCounted) {
 }
 
 TEST_F(ScanJobTest, ProfileValuesReachTheScanner) {
-  SetProfile({{pfDPI, 300}, {pfFarbe, 3}, {pfInputSize, 1}, {pfDuplex, true}, {pfSettings, QByteArray("\0\x80\xff", 3)}});
+  SetProfile(
+      {{pfDPI, 300}, {pfFarbe, 3}, {pfInputSize, 1}, {pfDuplex, true}, {pfSettings, QByteArray("\0\x80\xff", 3)}});
   Job().RunScanJob();
   EXPECT_EQ(source.prepared.DPI, 300);
   EXPECT_EQ(source.prepared.Farbe, 3);
@@ -61,8 +65,10 @@ TEST_F(ScanJobTest, FirstPageBarcodeNamesTheDocument) {
   };
   for (const BarcodeNamingCase& c : cases) {
     SCOPED_TRACE(c.title);
-    SetProfile({{pfScanBarCode, c.scanBarCode}, {pfDelete1StPage, c.delete1StPage},
-                {pfAutoFileNameVar, QString::fromUtf8(c.pattern)}, {pfSaveAsTif, true}});
+    SetProfile({{pfScanBarCode, c.scanBarCode},
+                {pfDelete1StPage, c.delete1StPage},
+                {pfAutoFileNameVar, QString::fromUtf8(c.pattern)},
+                {pfSaveAsTif, true}});
     source.sheets = {{64}, {72}, {80}};
     codesByWidth = {{64, c.codesOnPage1}};
     ui = TRecordingUi();
@@ -72,6 +78,30 @@ TEST_F(ScanJobTest, FirstPageBarcodeNamesTheDocument) {
     EXPECT_EQ(ui.dialogNames, QStringList{QString::fromUtf8(c.proposed)});
     EXPECT_EQ(TiffPageCount(OutputPath(QString("doc_%1.tif").arg(&c - cases))), c.savedPages);
   }
+}
+
+TEST_F(ScanJobTest, AReviewThatDeletedEveryPageLeavesNothingToSave) {
+  SetProfile({{pfSaveAsTif, true}});
+  source.sheets = {{64}, {72}};
+  // The review in the dialog deletes both pages; the dialog then closes.
+  ui.beforeAnswer = [this] {
+    while (pages.PageCount() > 0) pages.DeletePage(0);
+  };
+  ui.answers = {TAnswer{false, std::nullopt, ""}};
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+  EXPECT_EQ(ui.statuses.last(), kNoPageLeft);
+  EXPECT_EQ(ui.dialogNames.size(), 1);
+  EXPECT_TRUE(OutputFiles().isEmpty());
+}
+
+TEST_F(ScanJobTest, SavingReportsEachPageAndItsEnd) {
+  source.sheets = {{64}, {72}, {80}};
+  ui.answers = {TAnswer{true, "Drei", ""}};
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  // The save reports last; text recognition, where a profile has it on, reports before it.
+  const std::vector<std::pair<int, int>> save = {{1, 3}, {2, 3}, {3, 3}, {0, 0}};
+  ASSERT_GE(ui.progress.size(), save.size());
+  EXPECT_TRUE(std::equal(save.begin(), save.end(), ui.progress.end() - 4));
 }
 
 TEST_F(ScanJobTest, RefusedNamesComeBackWithTheirPrefixes) {
@@ -84,7 +114,10 @@ TEST_F(ScanJobTest, RefusedNamesComeBackWithTheirPrefixes) {
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
 
   EXPECT_EQ(ui.dialogNames, (QStringList{"", "RE-a.b", "RE-4711-Mai"}));
-  EXPECT_EQ(ui.messages, (QStringList{QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig!"), "Diese Datei existiert bereits!"}));
+  EXPECT_EQ(ui.messages,
+            (QStringList{
+                QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig!\nDas Zeichen \u201e.\u201c ist nicht erlaubt."),
+                "Diese Datei existiert bereits!"}));
   EXPECT_TRUE(ui.dialogShowedCustomerNumber.front());
   EXPECT_EQ(TiffPageCount(OutputPath("RE-RE-4711-Mai.tif")), 1);
 }
@@ -103,7 +136,8 @@ TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {
   SetProfile({{pfFolder, home.filePath("nirgends")}});
   source.sheets = {{64}};
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
-  const QString message = QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+  const QString message =
+      QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
   EXPECT_EQ(ui.messages, QStringList{message});
   EXPECT_TRUE(LogLines().contains(message));
   EXPECT_EQ(source.acquisitions, 0);
@@ -116,7 +150,9 @@ TEST_F(ScanJobTest, FolderGoneWhileNamingEndsTheJobAfterTheDialog) {
   ui.answers = {TAnswer{true, "Name", ""}};
   ui.beforeAnswer = [this] { ASSERT_TRUE(outputDir.removeRecursively()); };
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
-  EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+  EXPECT_EQ(
+      ui.messages,
+      QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(pages.PageCount(), 0);
 }
 
@@ -129,7 +165,8 @@ TEST_F(ScanJobTest, ScannerProblemsEndTheJobBeforeTheDialog) {
   };
   const Case cases[] = {
       {"empty feeder", true, std::nullopt, "Bitte legen Sie Papier ein."},
-      {"no paper at the first sheet", false, TAcquisitionError(TAcquisitionErrorKind::NoPaper, ""), "Bitte legen Sie Papier ein."},
+      {"no paper at the first sheet", false, TAcquisitionError(TAcquisitionErrorKind::NoPaper, ""),
+       "Bitte legen Sie Papier ein."},
       {"device error", false, TAcquisitionError(TAcquisitionErrorKind::DeviceError, "Scanner cover is open"),
        "Scan Fehler: Scanner cover is open"},
   };
@@ -169,12 +206,14 @@ TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
 
   ASSERT_EQ(ui.messages.size(), 1);
-  EXPECT_TRUE(ui.messages[0].startsWith("Das Dokument konnte nicht gespeichert werden: ")) << ui.messages[0].toStdString();
+  EXPECT_TRUE(ui.messages[0].startsWith("Das Dokument konnte nicht gespeichert werden: "))
+      << ui.messages[0].toStdString();
   EXPECT_TRUE(ui.statuses.contains("Das Dokument wurde nicht gespeichert."));
   EXPECT_EQ(TiffPageCount(OutputPath("Kurz.tif")), 1);
   EXPECT_EQ(OutputFiles(), QStringList{"Kurz.tif"});  // nothing half-written stays behind
   const QStringList log = LogLines();
-  EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [](const QString& line) { return line.startsWith("Save Error "); }));
+  EXPECT_TRUE(
+      std::any_of(log.cbegin(), log.cend(), [](const QString& line) { return line.startsWith("Save Error "); }));
 }
 
 TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
@@ -228,14 +267,18 @@ TEST_F(ScanJobTest, NoPageLeftWritesNothingAndSaysSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    SetProfile({{pfAutoFileNameVar, "Leer"}, {pfScanBarCode, false}, {pfStapel, false}, {pfRemoveBlankPage, false},
+    SetProfile({{pfAutoFileNameVar, "Leer"},
+                {pfScanBarCode, false},
+                {pfStapel, false},
+                {pfRemoveBlankPage, false},
                 {pfDelete1StPage, false}});
     for (const auto& [field, value] : c.profile) SetProfile({{field, value}});
     source.sheets = c.sheets;
     ui = TRecordingUi();
     EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
     EXPECT_TRUE(ui.dialogNames.isEmpty());
-    EXPECT_EQ(ui.statuses.last(), QString::fromUtf8("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert."));
+    EXPECT_EQ(ui.statuses.last(),
+              QString::fromUtf8("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert."));
     EXPECT_TRUE(LogLines().contains(ui.statuses.last()));
     EXPECT_TRUE(OutputFiles().isEmpty());
     EXPECT_EQ(ui.closed, 1);

@@ -163,5 +163,30 @@ TEST_F(PageStoreTest, JobFoldersLiveBelowTheDataFolderOrTheCache) {
   qputenv("QUORVANE_HOME", home_.path().toUtf8());
 }
 
+TEST_F(PageStoreTest, ACrashAfterAReviewLeavesTheReviewedPagesInTheReviewedOrder) {
+  QString folder;
+  {
+    TPageStore store(Root(), Info("Rechnungen"));
+    TPageList list;
+    list.AttachStore(&store);
+    for (int i = 0; i < 4; ++i) list.AddPage(NumberedPage(i));
+    store.Flush();
+    list.MovePage(3, 0);     // 3 0 1 2
+    list.TurnPage(1, true);  // 3 0' 1 2
+    list.DeletePage(2);      // 3 0' 2
+    store.Flush();
+    folder = store.Folder();
+    // The program dies here: the store goes without removing its folder.
+  }
+  const TPageStore adopted(folder);
+  ASSERT_EQ(adopted.Pages().size(), 3u);
+  EXPECT_TRUE(SamePixels(*adopted.Pages()[0]->Pixels(), NumberedPage(3).Bitmap));
+  const TPage turned = NumberedPage(0);
+  EXPECT_EQ(adopted.Pages()[1]->Width(), turned.Bitmap.Height());
+  EXPECT_EQ(adopted.Pages()[1]->Height(), turned.Bitmap.Width());
+  EXPECT_TRUE(SamePixels(*adopted.Pages()[2]->Pixels(), NumberedPage(2).Bitmap));
+  EXPECT_EQ(PageFiles(folder).size(), 3);
+}
+
 }  // namespace
 }  // namespace quorvane

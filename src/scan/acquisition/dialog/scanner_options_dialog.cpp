@@ -11,9 +11,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 #include "scan/acquisition/dialog/sane_text.h"
@@ -45,20 +47,29 @@ TScannerOptionsDialog::TScannerOptionsDialog(TDeviceOptions& options, QWidget* p
     : QDialog(parent), options_(options) {
   setWindowTitle(QStringLiteral("Scanner Einstellungen"));
   auto* layout = new QVBoxLayout(this);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  layout->addWidget(scroll);
-  groups_ = new QWidget(scroll);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  // Long forms scroll down, never sideways: the dialog is as wide as its widest row.
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  layout->addWidget(scroll_);
+  groups_ = new QWidget(scroll_);
   groupsLayout_ = new QVBoxLayout(groups_);
-  scroll->setWidget(groups_);
+  scroll_->setWidget(groups_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  resize(520, 600);
   Rebuild();
+  resize(std::max(520, sizeHint().width()), 600);
+}
+
+void TScannerOptionsDialog::FitWidth() {
+  groups_->adjustSize();
+  const int needed =
+      groups_->minimumSizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width() + 2 * scroll_->frameWidth();
+  scroll_->setMinimumWidth(needed);
 }
 
 void TScannerOptionsDialog::Rebuild() {
@@ -90,6 +101,7 @@ void TScannerOptionsDialog::Rebuild() {
     ++editorCount_;
   }
   groupsLayout_->addStretch();
+  FitWidth();
 }
 
 void TScannerOptionsDialog::Apply(const std::function<void()>& change) {
@@ -103,7 +115,8 @@ void TScannerOptionsDialog::Apply(const std::function<void()>& change) {
     box.exec();
   }
   // The change may alter other options; the form follows once the editor's signal has returned.
-  QMetaObject::invokeMethod(this, [this] { Rebuild(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Rebuild(); }, Qt::QueuedConnection);
 }
 
 QWidget* TScannerOptionsDialog::EditorFor(int index) {
@@ -111,8 +124,12 @@ QWidget* TScannerOptionsDialog::EditorFor(int index) {
   const bool readable = option.IsActive() && option.IsReadable();
   if (option.Type == SANE_TYPE_BUTTON) {
     auto* button = new QPushButton(SaneText(option.Title));
-    connect(button, &QPushButton::clicked, this,
-            [this, index] { Apply([this, index] { options_.Device().Press(index); options_.Reload(); }); });
+    connect(button, &QPushButton::clicked, this, [this, index] {
+      Apply([this, index] {
+        options_.Device().Press(index);
+        options_.Reload();
+      });
+    });
     return button;
   }
   // Arrays such as gamma tables keep their values; they have no editor here.

@@ -6,6 +6,7 @@
 
 #include "scan/acquisition/device_options.h"
 
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -27,6 +28,10 @@ class TScannerOptionsDialog : public QDialog {
   void Apply(const std::function<void()>& change);
 
   TDeviceOptions& options_;
+  // The form's width follows its widest row.
+  void FitWidth();
+
+  QScrollArea* scroll_ = nullptr;
   QVBoxLayout* groupsLayout_ = nullptr;
   QWidget* groups_ = nullptr;
   int editorCount_ = 0;
