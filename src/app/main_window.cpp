@@ -17,6 +17,7 @@
 #include "shell/client_routines.h"
 #include "app/form_placement.h"
 #include "shell/log.h"
+#include "shell/message_catalogue.h"
 #include "shell/widgets/message_boxes.h"
 #include "app/update_check.h"
 #include "profiles/profile_store.h"
@@ -45,6 +46,7 @@ constexpr int kUpdateTimerMs = 10000;
 constexpr int kScannerListPollMs = 50;
 constexpr int kMinThumbnail = 60;
 constexpr int kMaxThumbnail = 600;
+constexpr int kDeleteAllPagesMessage = 1;  // "Möchten Sie alle Bilder wirklich löschen?"
 
 }  // namespace
 
@@ -164,14 +166,28 @@ void TMainWindow::OfferUnsavedPages() {
       WriteLogMsg(QStringLiteral("Job folder %1 not taken over: %2").arg(unsaved.Folder, QString::fromLocal8Bit(error.what())));
       continue;
     }
-    const QString question =
-        QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?").arg(unsaved.PageCount);
-    if (!AskYesNo(this, question)) {
-      WriteLogMsg(QStringLiteral("Unsaved pages declined - ") + unsaved.Folder);
-      store->RemoveFolder();
+    if (unsaved.PageCount == 0) {
+      // Nothing to ask about; the job tidies its folder up.
+      RunGuarded([&] { job_->RecoverJob(std::move(store)); });
       continue;
     }
-    RecoverPages(std::move(store));
+    const QString question = QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?")
+                                 .arg(unsaved.PageCount);
+    switch (AskYesNoOrLater(this, question)) {
+      case TYesNoLater::Yes:
+        RecoverPages(std::move(store));
+        break;
+      case TYesNoLater::No:
+        if (AskYesNo(this, GetMsgStr(kDeleteAllPagesMessage))) {
+          RunGuarded([&] { job_->DiscardJob(std::move(store)); });
+        } else {
+          WriteLogMsg(QStringLiteral("Unsaved pages kept for later - ") + unsaved.Folder);
+        }
+        break;
+      case TYesNoLater::Later:
+        WriteLogMsg(QStringLiteral("Unsaved pages kept for later - ") + unsaved.Folder);
+        break;
+    }
   }
 }
 
@@ -182,8 +198,7 @@ void TMainWindow::RecoverPages(std::unique_ptr<TPageStore> store) {
   }
   if (!tile) {
     // Without its profile there is no folder to save into: the pages wait for the next start.
-    const QString text = QStringLiteral("Das Profil \u201e%1\u201c der ungespeicherten Seiten gibt es nicht mehr. "
-                                        "Die Seiten werden beim n\u00e4chsten Start wieder angeboten.")
+    const QString text = QStringLiteral("Das Profil \u201e%1\u201c der ungespeicherten Seiten gibt es nicht mehr. Die Seiten werden beim n\u00e4chsten Start wieder angeboten.")
                              .arg(store->Info().Title);
     WriteLogMsg(text);
     ShowMessageBox(this, text);
@@ -302,6 +317,9 @@ void TMainWindow::AfterJob() {
 
 void TMainWindow::CloseOnRequest() {
   closeRequested_ = true;
+  // The job sees the dialog closed by the request and keeps its pages for the
+  // next start.
+  if (fileNameDlg_ && fileNameDlg_->isVisible()) fileNameDlg_->reject();
   if (!ScanInProgress()) close();
 }
 
@@ -372,8 +390,10 @@ void TMainWindow::SetBusyCursor(bool busy) {
 
 TFileNameAnswer TMainWindow::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {
   scanView_->SyncPages();
-  if (!fileNameDlg_) return {};
-  return fileNameDlg_->Ask(fileName, showCustomerNumber);
+  TFileNameAnswer answer;
+  if (fileNameDlg_ && !closeRequested_) answer = fileNameDlg_->Ask(fileName, showCustomerNumber);
+  answer.quitRequested = closeRequested_ && !answer.confirmed;
+  return answer;
 }
 
 void TMainWindow::PageListChanged() { scanView_->SyncPages(); }
@@ -381,5 +401,10 @@ void TMainWindow::PageListChanged() { scanView_->SyncPages(); }
 void TMainWindow::AcquiringChanged(bool acquiring) { scanView_->SetCancelAvailable(acquiring); }
 
 void TMainWindow::JobClosed() { tileBoard_->DeactivateDetail(); }
+
+void TMainWindow::PagesKept(int count) {
+  ShowStatus(QStringLiteral("Die %1 Seiten bleiben erhalten und werden beim n\u00e4chsten Start wieder angeboten.")
+                 .arg(count));
+}
 
 }  // namespace quorvane

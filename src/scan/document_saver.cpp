@@ -3,10 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <future>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
@@ -81,6 +86,16 @@ void WritePdf(TDocumentPages& pages, const QString& path) {
   SaveToFilePDF(QFile::encodeName(path).toStdString(), pages.IO(), false);
 }
 
+// The new name is durable only once its folder is on disk too.
+void SyncFolderOf(const QString& path) {
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  if (!synced) throw std::system_error(error, std::generic_category(), "Ordner von " + path.toStdString());
+}
+
 // The save step: the writer for the format, framed by the log lines.
 TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool saveAsTif) {
   TSaveResult result;
@@ -91,6 +106,7 @@ TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool 
       WriteTiff(pages, result.Path);
     else
       WritePdf(pages, result.Path);
+    SyncFolderOf(result.Path);
     WriteLogMsg("Save to " + result.Path);
   } catch (const std::exception& error) {
     result.Error = QString::fromLocal8Bit(error.what());

@@ -1,7 +1,10 @@
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include "scan/store/job_folders.h"
+#include "scan/store/page_store.h"
 #include "scan_job_fixture.h"
 
 namespace quorvane::job_test {
@@ -60,7 +63,7 @@ TEST_F(BatchTest, SplitsAtBarcodePages) {
 
 TEST_F(BatchTest, FirstPageWithoutCodeSavesNothing) {
   source.sheets = Stack(codesByWidth, {"", "B1", ""});
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
   const QString text = QString::fromUtf8("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !");
   EXPECT_EQ(ui.messages, QStringList{text});
   EXPECT_TRUE(LogLines().contains(text));
@@ -111,7 +114,7 @@ TEST_F(BatchTest, BatchNeedsBothSwitches) {
 TEST_F(BatchTest, MissingFolderScansNothing) {
   SetProfile({{pfFolder, home.filePath("weg")}});
   source.sheets = Stack(codesByWidth, {"B1"});
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
   EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(source.acquisitions, 0);
   EXPECT_EQ(pages.PageCount(), 0);
@@ -134,6 +137,41 @@ TEST_F(BatchTest, CodesTooLongOrOnSeveralLinesStillSaveTheirPages) {
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageCount(OutputPath("Zeile 1_Zeile 2__.tif")), 2);
   EXPECT_EQ(TiffPageCount(OutputPath(QString(251, QLatin1Char('L')) + ".tif")), 1);
+}
+
+TEST_F(BatchTest, BlankPagesThatTookEveryTextPageSaveNothingAndSaySo) {
+  SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}, {pfDelete1StPage, true}});
+  source.sheets = Stack(codesByWidth, {"B1", "", ""});
+  source.sheets[1].blank = true;
+  source.sheets[2].blank = true;
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+  EXPECT_TRUE(ui.statuses.contains("2 Leerseiten entfernt"));
+  EXPECT_TRUE(LogLines().contains("2 Leerseiten entfernt"));
+  EXPECT_FALSE(ui.statuses.contains("Das Dokument wurde gespeichert."));
+  EXPECT_TRUE(OutputFiles().isEmpty());
+  EXPECT_EQ(ui.keptPages, 0);
+}
+
+// The folder goes away between the first and the second document: the first
+// is saved and its pages leave the job folder, the second's pages stay there.
+TEST_F(BatchTest, APartlyFailedBatchKeepsOnlyThePagesOfUnsavedDocuments) {
+  source.sheets = Stack(codesByWidth, {"B1", "", "B2", ""});
+  const QString movedAway = home.filePath("weg");
+  ui.onStatus = [&](const QString& text) {
+    if (text == "Speicher Datei: B2.tif") {
+      ASSERT_TRUE(QDir().rename(outputDir.path(), movedAway));
+    }
+  };
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  EXPECT_TRUE(ui.messages.last().startsWith("Das Dokument konnte nicht gespeichert werden: "));
+  EXPECT_EQ(TiffPageWidths(movedAway + "/B1.tif"), (std::vector<int>{64, 72}));
+  EXPECT_EQ(ui.keptPages, 2);
+  const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(JobFoldersRoot());
+  ASSERT_EQ(jobs.size(), 1u);
+  TPageStore store(jobs[0].Folder);
+  ASSERT_EQ(store.Pages().size(), 2u);
+  EXPECT_EQ(store.Pages()[0]->Width(), 80);
+  EXPECT_EQ(store.Pages()[1]->Width(), 88);
 }
 
 }  // namespace

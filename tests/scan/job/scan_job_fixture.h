@@ -61,14 +61,20 @@ class TRecordingUi : public TScanJobUi {
   QStringList dialogNames;  // the name each dialog opened with
   std::vector<bool> dialogShowedCustomerNumber;
   std::function<void()> beforeAnswer;  // runs as each dialog opens
+  std::function<void(const QString&)> onStatus;  // runs as each status shows
   int closed = 0;
+  int keptPages = 0;  // what the job said it kept, 0 when it said nothing
 
-  void ShowStatus(const QString& text) override { statuses << text; }
+  void ShowStatus(const QString& text) override {
+    statuses << text;
+    if (onStatus) onStatus(text);
+  }
   void ShowMessage(const QString& text) override { messages << text; }
   void ProcessMessages() override {}
   void SetBusyCursor(bool) override {}
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
   void JobClosed() override { ++closed; }
+  void PagesKept(int count) override { keptPages = count; }
 };
 
 // A data folder, an output folder, one profile and a job over a fake scanner.

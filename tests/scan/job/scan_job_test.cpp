@@ -102,7 +102,7 @@ TEST_F(ScanJobTest, CancelledDialogDiscardsThePages) {
 TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {
   SetProfile({{pfFolder, home.filePath("nirgends")}});
   source.sheets = {{64}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
   const QString message = QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
   EXPECT_EQ(ui.messages, QStringList{message});
   EXPECT_TRUE(LogLines().contains(message));
@@ -115,7 +115,8 @@ TEST_F(ScanJobTest, FolderGoneWhileNamingEndsTheJobAfterTheDialog) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, "Name", ""}};
   ui.beforeAnswer = [this] { ASSERT_TRUE(outputDir.removeRecursively()); };
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  EXPECT_EQ(ui.keptPages, 1);
   EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(pages.PageCount(), 0);
 }
@@ -139,7 +140,7 @@ TEST_F(ScanJobTest, ScannerProblemsEndTheJobBeforeTheDialog) {
     source.emptyFeeder = c.emptyFeeder;
     source.failBeforeFirstPage = c.failure;
     source.sheets = {{64}};
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
     EXPECT_EQ(ui.messages, QStringList{c.message});
     EXPECT_TRUE(ui.dialogNames.isEmpty());
     EXPECT_TRUE(LogLines().contains(c.message));
@@ -153,7 +154,7 @@ TEST_F(ScanJobTest, PagesBeforeAJamAreKeptForSaving) {
   source.sheets = {{64}, {72}, {80}, {88}};
   source.failAfterPages = 2;
   ui.answers = {TAnswer{true, "Teil", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SavedIncomplete);
   EXPECT_EQ(ui.messages, QStringList{"Scan Fehler: Document feeder jammed"});
   EXPECT_EQ(TiffPageCount(OutputPath("Teil.tif")), 2);
   EXPECT_TRUE(Job().AcquisitionInterrupted());
@@ -180,7 +181,8 @@ TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
 TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, QString(300, QLatin1Char('a')), ""}, TAnswer{false, std::nullopt, ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  EXPECT_EQ(ui.keptPages, 1);
   EXPECT_TRUE(OutputFiles().isEmpty());
 }
 
@@ -232,7 +234,7 @@ TEST_F(ScanJobTest, NoPageLeftWritesNothingAndSaysSo) {
     for (const auto& [field, value] : c.profile) SetProfile({{field, value}});
     source.sheets = c.sheets;
     ui = TRecordingUi();
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
     EXPECT_TRUE(ui.dialogNames.isEmpty());
     EXPECT_EQ(ui.statuses.last(), QString::fromUtf8("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert."));
     EXPECT_TRUE(LogLines().contains(ui.statuses.last()));

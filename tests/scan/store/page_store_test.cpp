@@ -92,26 +92,63 @@ TEST_F(PageStoreTest, AFolderLeftBehindIsOfferedWithItsPagesInOrder) {
   EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
 }
 
-TEST_F(PageStoreTest, DamagedFoldersAreSetAsideNotOfferedAndNotLost) {
+// Looking for unsaved jobs changes nothing: a damaged page does not take the
+// job's other pages with it, and what cannot be read at all stays where it is.
+TEST_F(PageStoreTest, LookingForUnsavedJobsNamesDamageAndChangesNothing) {
   QString damaged, foreign, empty;
   {
     TPageStore store(Root(), Info("A"));
-    store.Add(NumberedPage(1));
+    for (int i = 0; i < 12; ++i) store.Add(NumberedPage(i % 10));
     store.Flush();
     damaged = store.Folder();
   }
-  QFile page(QDir(damaged).filePath(PageFiles(damaged).first()));
+  const QString brokenPage = QDir(damaged).filePath(PageFiles(damaged)[4]);
+  QFile page(brokenPage);
   ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
   page.write("garbage");
   page.close();
   foreign = QDir(Root()).filePath("job-foreign");
   QDir().mkpath(foreign);  // no job description
-  { empty = TPageStore(Root(), Info("B")).Folder(); }
+  TJobInfo later = Info("B");
+  later.Started = later.Started.addSecs(1);  // a folder name of its own
+  { empty = TPageStore(Root(), later).Folder(); }
 
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(Root());
+    ASSERT_EQ(jobs.size(), 2u);
+    const auto& found = jobs[0].Folder == damaged ? jobs[0] : jobs[1];
+    const auto& none = jobs[0].Folder == damaged ? jobs[1] : jobs[0];
+    EXPECT_EQ(found.PageCount, 11);
+    EXPECT_EQ(found.DamagedFiles, QStringList{brokenPage});
+    EXPECT_EQ(none.Folder, empty);
+    EXPECT_EQ(none.PageCount, 0);
+  }
+  EXPECT_EQ(PageFiles(damaged).size(), 12);
+  EXPECT_TRUE(QFileInfo(foreign).isDir());
+  EXPECT_TRUE(QFileInfo(empty).isDir());
+}
+
+// A link where a job folder or a page file should be is never followed: the
+// files it points at stay, and so does the link.
+TEST_F(PageStoreTest, RemovingAFolderNeverFollowsALink) {
+  QTemporaryDir elsewhere;
+  QFile precious(elsewhere.filePath("Steuer.pdf"));
+  ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+  precious.write("%PDF");
+  precious.close();
+  QDir().mkpath(Root());
+  ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(Root()).filePath("job-link")));
+  QFile(QDir(elsewhere.path()).filePath("job.ini")).open(QIODevice::WriteOnly);
+  EXPECT_THROW(TPageStore{QDir(Root()).filePath("job-link")}, std::runtime_error);
   EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
-  EXPECT_TRUE(QFileInfo::exists(damaged + ".damaged"));
-  EXPECT_TRUE(QFileInfo::exists(foreign + ".damaged"));
-  EXPECT_FALSE(QFileInfo::exists(empty));  // a job without pages has nothing to offer
+
+  TPageStore store(Root(), Info("C"));
+  store.Add(NumberedPage(1));
+  store.Flush();
+  ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(store.Folder()).filePath("inside")));
+  store.RemoveFolder();
+  EXPECT_TRUE(QFileInfo::exists(precious.fileName()));
+  EXPECT_FALSE(QFileInfo::exists(store.Folder())) << "renamed out of the jobs namespace first";
   EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
 }
 
