@@ -198,7 +198,8 @@ void TMainWindow::RecoverPages(std::unique_ptr<TPageStore> store) {
   }
   if (!tile) {
     // Without its profile there is no folder to save into: the pages wait for the next start.
-    const QString text = QStringLiteral("Das Profil \u201e%1\u201c der ungespeicherten Seiten gibt es nicht mehr. Die Seiten werden beim n\u00e4chsten Start wieder angeboten.")
+    const QString text = QStringLiteral("Das Profil \u201e%1\u201c der ungespeicherten Seiten gibt es nicht mehr. "
+                                        "Die Seiten werden beim n\u00e4chsten Start wieder angeboten.")
                              .arg(store->Info().Title);
     WriteLogMsg(text);
     ShowMessageBox(this, text);

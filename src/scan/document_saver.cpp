@@ -102,8 +102,9 @@ TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool 
   result.Path = saveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath;
   try {
     WriteLogMsg("Prepare save " + result.Path);
+    // A document never replaces a file another program saved under its name meanwhile.
     if (saveAsTif)
-      WriteTiff(pages, result.Path);
+      WriteTiff(pages, result.Path, AtomicFileSink::TExisting::Refused);
     else
       WritePdf(pages, result.Path);
     SyncFolderOf(result.Path);

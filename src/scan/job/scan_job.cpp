@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <exception>
 #include <system_error>
 
@@ -26,7 +27,13 @@ namespace {
 
 const QString kSavedStatus = QStringLiteral("Das Dokument wurde gespeichert.");
 const QString kCancelledStatus = QStringLiteral("Dokument speichern abgebrochen..");
-const QString kMissingFolderMessage = QStringLiteral("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+const QString kMissingFolderMessage =
+    QStringLiteral("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+const QString kStoreFailedMessage = QStringLiteral("Die Seiten k\u00f6nnen nicht zwischengespeichert werden: ");
+const QString kMemoryFullMessage =
+    QStringLiteral("Der Scan wurde angehalten: weitere Seiten passen nicht mehr in den Arbeitsspeicher.");
+// Pages that only memory holds, once the job folder failed: about 30 A4 colour pages at 300 dpi.
+constexpr std::int64_t kMaxBytesOnlyInMemory = std::int64_t{1} << 30;
 const QString kInvalidNameMessage = QStringLiteral("Dieser Dateiname ist ung\u00fcltig!");
 const QString kNameTakenMessage = QStringLiteral("Diese Datei existiert bereits!");
 
@@ -308,6 +315,7 @@ bool TScanJob::NewScanJob() {
           ++scannedPages_;
           ShowArrivedPage(index);
           HandToRecognition(index);
+          WatchPageStore();
         });
       } catch (...) {
         EndAcquiring();
@@ -336,6 +344,28 @@ bool TScanJob::NewScanJob() {
     return false;
   }
   return result;
+}
+
+void TScanJob::WatchPageStore() {
+  if (!store_) return;
+  if (const QString error = store_->TakeWriteError(); !error.isEmpty()) {
+    const QString text = kStoreFailedMessage + error;
+    ui_.ShowStatus(text);
+    WriteLogMsg(text);
+  }
+  if (!store_->WriteFailed()) return;
+  std::int64_t bytes = 0;
+  for (int i = 0; i < pages_.PageCount(); ++i) {
+    const std::shared_ptr<TStoredPage> page = pages_.StoredPage(i);
+    if (page->IsOnDisk()) continue;
+    const std::shared_ptr<const TPageBitmap> pixels = page->Pixels();
+    bytes += static_cast<std::int64_t>(pixels->RowStride()) * pixels->Height();
+  }
+  if (bytes > kMaxBytesOnlyInMemory && acquiring_) {
+    WriteLogMsg(kMemoryFullMessage);
+    ui_.ShowStatus(kMemoryFullMessage);
+    CancelScan();
+  }
 }
 
 void TScanJob::CancelScan() {

@@ -103,6 +103,9 @@ class TScanJob {
 
  private:
   void ShowArrivedPage(int index);
+  // Tells the user at once when the job folder fails, and ends acquisition
+  // before the pages that now live only in memory outgrow it.
+  void WatchPageStore();
   QString WriteBackupCopy(const QString& folder);
   void RemoveBlankPagesKeepingCodes();
   // The profile reads page 1 for a barcode (or the whole batch).

@@ -203,7 +203,8 @@ void TPageStore::WriterLoop() {
     const TPending pending = queue_.front();
     writing_ = true;
     lock.unlock();
-    WriteOne(pending);
+    // After a failure a later page on disk would leave a gap that recovery could not explain.
+    if (!writeFailed_) WriteOne(pending);
     lock.lock();
     writing_ = false;
     // Written only now: a Discard meanwhile found it neither queued nor on disk.
@@ -226,6 +227,7 @@ void TPageStore::WriteOne(const TPending& pending) {
     pending.page->Written(pending.file);
   } catch (const std::exception& error) {
     const std::lock_guard lock(mutex_);
+    writeFailed_ = true;
     if (writeError_.isEmpty()) writeError_ = QString::fromLocal8Bit(error.what());
   }
 }

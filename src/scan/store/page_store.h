@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -33,7 +34,8 @@ struct TJobInfo {
 // only the pages in flight and a crash loses nothing scanned. Pages are
 // compressed and written by a thread beside acquisition; Add() waits only
 // when several pages are still waiting to be written. A page that cannot be
-// written stays in memory (the error is kept for the job to report).
+// written stays in memory (the error is kept for the job to report), and so
+// do all later ones: the folder holds the first pages of the stack, no gap.
 // The folder is locked while this lives; the job that holds it decides
 // whether RemoveFolder() or SetAside() ends it, or whether it stays.
 class TPageStore {
@@ -67,6 +69,8 @@ class TPageStore {
   void Flush();
   // The first write error since the last call, empty when none.
   QString TakeWriteError();
+  // A page could not be written: pages from then on stay in memory only.
+  bool WriteFailed() const { return writeFailed_; }
   // The job ended: the folder and every page file go. It leaves the jobs
   // folder's names first, so that an end half-way never offers pages again;
   // a symbolic link inside is left alone and logged, never followed.
@@ -101,6 +105,7 @@ class TPageStore {
   bool writing_ = false;
   bool stopping_ = false;
   QString writeError_;
+  std::atomic<bool> writeFailed_ = false;
   std::thread writer_;
 };
 

@@ -67,7 +67,7 @@ class RecoveryInXvfb : public ::testing::Test {
 
   // The next start of the program: the window with its dialog, the offer's
   // box answered with `answer` (empty: the test answers it).
-  void StartWindow(const QString& answer) {
+  void StartWindow(const QString& answer, bool closesAtOnce = false) {
     profiles_.LoadProfiles();
     window_ = std::make_unique<TMainWindow>(profiles_);
     ASSERT_TRUE(window_->Initialize());
@@ -75,6 +75,7 @@ class RecoveryInXvfb : public ::testing::Test {
     window_->SetFileNameDlg(dialog_.get());
     if (!answer.isEmpty()) testing::AnswerNextBox(answer, &question_);
     window_->show();
+    if (closesAtOnce) return;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
 
@@ -199,27 +200,35 @@ TEST_F(RecoveryInXvfb, OnlyAConfirmedNoDropsThePages) {
       requested = true;
       window_->CloseOnRequest();
     });
-    StartWindow(QStringLiteral("Ja"));
+    StartWindow(QStringLiteral("Ja"), true);
     WaitUntil([&] { return requested && !window_->isVisible(); });
     EXPECT_FALSE(window_->isVisible()) << "the window did not close";
     EXPECT_FALSE(dialog_->isVisible());
     CloseWindow();
     EXPECT_EQ(OfferedPages(), stored);
   }
-  for (const char* confirm : {"Nein", "Ja"}) {
-    SCOPED_TRACE(::testing::Message() << "Nein, then " << confirm << " to deleting");
-    StartWindow(QStringLiteral("Nein"));
-    WaitUntil([&] { return !question_.isEmpty(); });
-    EXPECT_EQ(question_, question);
+  for (const char* confirmAnswer : {"Nein", "Ja"}) {
+    SCOPED_TRACE(::testing::Message() << "Nein, then " << confirmAnswer << " to deleting");
+    question_.clear();
+    // The confirmation opens while the question's answer is still being handled.
     QString confirmation;
-    testing::AnswerNextBox(QString::fromUtf8(confirm), &confirmation);
+    auto confirm = std::make_shared<std::function<void()>>();
+    *confirm = [&, confirm, answer = QString::fromUtf8(confirmAnswer)] {
+      if (question_.isEmpty()) {
+        QTimer::singleShot(20, *confirm);
+        return;
+      }
+      testing::AnswerNextBox(answer, &confirmation);
+    };
+    QTimer::singleShot(20, *confirm);
+    StartWindow(QStringLiteral("Nein"));
     WaitUntil([&] { return !confirmation.isEmpty(); });
+    EXPECT_EQ(question_, question);
     EXPECT_EQ(confirmation, QString::fromUtf8("M\u00f6chten Sie alle Bilder wirklich l\u00f6schen?"));
     QTest::qWait(100);
     EXPECT_FALSE(dialog_->isVisible());
     CloseWindow();
-    question_.clear();
-    EXPECT_EQ(OfferedPages(), std::string(confirm) == "Ja" ? 0 : stored);
+    EXPECT_EQ(OfferedPages(), std::string(confirmAnswer) == "Ja" ? 0 : stored);
   }
   EXPECT_TRUE(QDir(JobFoldersRoot()).isEmpty());
 }

@@ -1,7 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
@@ -137,6 +140,36 @@ TEST_F(BatchTest, CodesTooLongOrOnSeveralLinesStillSaveTheirPages) {
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageCount(OutputPath("Zeile 1_Zeile 2__.tif")), 2);
   EXPECT_EQ(TiffPageCount(OutputPath(QString(251, QLatin1Char('L')) + ".tif")), 1);
+}
+
+TEST_F(BatchTest, ANameTakenDuringTheSaveGoesToTheNextFreeName) {
+  source.sheets = Stack(codesByWidth, {"B1", ""});
+  ui.onStatus = [this](const QString& text) {
+    if (text == "Speicher Datei: B1.tif") QFile(OutputPath("B1.tif")).open(QIODevice::WriteOnly);
+  };
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(QFileInfo(OutputPath("B1.tif")).size(), 0) << "another program's file was replaced";
+  EXPECT_EQ(TiffPageWidths(OutputPath("B1_2.tif")), (std::vector<int>{64, 72}));
+}
+
+// The pages of a crashed batch are split as the job would have split them.
+TEST_F(BatchTest, RecoveredPagesGoThroughTheProfilesSteps) {
+  SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}});
+  std::vector<TSheet> sheets = Stack(codesByWidth, {"B1", "", "", "B2", ""});
+  sheets[2].blank = true;
+  QString folder;
+  {
+    TPageStore crashed(JobFoldersRoot(), TJobInfo{1, "Stapel", now});
+    for (const TSheet& sheet : sheets) crashed.Add(MakeSheetPage(sheet));
+    crashed.Flush();
+    folder = crashed.Folder();
+  }  // the process "ends" with the folder left behind
+
+  EXPECT_EQ(Job().RecoverJob(std::make_unique<TPageStore>(folder)), TJobOutcome::Saved);
+  EXPECT_EQ(TiffPageWidths(OutputPath("B1.tif")), (std::vector<int>{64, 72}));
+  EXPECT_EQ(TiffPageWidths(OutputPath("B2.tif")), (std::vector<int>{88, 96}));
+  EXPECT_TRUE(ui.statuses.contains("1 Leerseiten entfernt"));
+  EXPECT_TRUE(FindUnsavedJobs(JobFoldersRoot()).empty());
 }
 
 TEST_F(BatchTest, BlankPagesThatTookEveryTextPageSaveNothingAndSaySo) {

@@ -178,6 +178,27 @@ TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
   EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [](const QString& line) { return line.startsWith("Save Error "); }));
 }
 
+// Another program saves under the name after the job checked it: the job
+// asks again rather than replace that file.
+TEST_F(ScanJobTest, ANameTakenDuringTheSaveIsAskedForAgain) {
+  SetProfile({{pfSaveAsTif, true}});
+  source.sheets = {{64}};
+  ui.answers = {TAnswer{true, "Brief", ""}, TAnswer{true, "Brief2", ""}};
+  ui.onStatus = [this](const QString& text) {
+    if (text != "Speicher Datei: Brief.tif") return;
+    QFile other(OutputPath("Brief.tif"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not ours");
+  };
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(ui.messages, QStringList{"Diese Datei existiert bereits!"});
+  EXPECT_EQ(ui.dialogNames.size(), 2);
+  QFile other(OutputPath("Brief.tif"));
+  ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+  EXPECT_EQ(other.readAll(), "not ours");
+  EXPECT_EQ(TiffPageCount(OutputPath("Brief2.tif")), 1);
+}
+
 TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, QString(300, QLatin1Char('a')), ""}, TAnswer{false, std::nullopt, ""}};

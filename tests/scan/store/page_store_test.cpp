@@ -8,10 +8,12 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "scan/page_list.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
+#include "support/file_size_limit.h"
 
 namespace quorvane {
 namespace {
@@ -161,6 +163,35 @@ TEST_F(PageStoreTest, TheWriterKeepsPaceAndDropsDiscardedPages) {
   EXPECT_EQ(PageFiles(store.Folder()).size(), 10);
   for (int i = 1; i < 20; i += 2) EXPECT_TRUE(pages[static_cast<std::size_t>(i)]->IsOnDisk()) << i;
   EXPECT_TRUE(store.TakeWriteError().isEmpty());
+  store.RemoveFolder();
+}
+
+// A page too big for the disk: it and every page after it stay in memory,
+// so the folder holds the first pages of the stack and no gap.
+TEST_F(PageStoreTest, AfterAFailedWriteTheFolderHoldsOnlyTheFirstPages) {
+  TPageStore store(Root(), Info("D"));
+  std::vector<std::shared_ptr<TStoredPage>> pages;
+  for (int i = 0; i < 3; ++i) pages.push_back(store.Add(NumberedPage(i)));
+  store.Flush();
+  {
+    testing::FileSizeLimit full(64 * 1024);
+    TPage big;
+    big.Bitmap = TPageBitmap(1500, 1500, pf24RGB);
+    std::mt19937 noise(7);  // nothing for the compressor to find
+    for (int y = 0; y < 1500; ++y)
+      for (std::size_t x = 0; x < big.Bitmap.UsedRowBytes(); ++x)
+        big.Bitmap.Row(y)[x] = static_cast<std::uint8_t>(noise());
+    pages.push_back(store.Add(std::move(big)));
+    store.Flush();
+  }
+  for (int i = 3; i < 12; ++i) pages.push_back(store.Add(NumberedPage(i % 10)));
+  store.Flush();
+
+  EXPECT_TRUE(store.WriteFailed());
+  EXPECT_FALSE(store.TakeWriteError().isEmpty());
+  EXPECT_EQ(PageFiles(store.Folder()).size(), 3);
+  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->IsOnDisk(), i < 3) << i;
+  EXPECT_TRUE(SamePixels(*pages.back()->Pixels(), NumberedPage(1).Bitmap));  // still in memory, whole
   store.RemoveFolder();
 }
 
