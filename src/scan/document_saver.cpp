@@ -97,14 +97,14 @@ void SyncFolderOf(const QString& path) {
 }
 
 // The save step: the writer for the format, framed by the log lines.
-TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool saveAsTif) {
+TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool saveAsTif, bool refuseExisting) {
   TSaveResult result;
   result.Path = saveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath;
   try {
     WriteLogMsg("Prepare save " + result.Path);
-    // A document never replaces a file another program saved under its name meanwhile.
     if (saveAsTif)
-      WriteTiff(pages, result.Path, AtomicFileSink::TExisting::Refused);
+      WriteTiff(pages, result.Path,
+                refuseExisting ? AtomicFileSink::TExisting::Refused : AtomicFileSink::TExisting::Replaced);
     else
       WritePdf(pages, result.Path);
     SyncFolderOf(result.Path);
@@ -153,7 +153,7 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
   TDocumentPages pages(pageList, indices);
   pages.Prepare(targetPath, options.OutputSize);
   if (options.PageText && !options.SaveAsTif) pages.SetText(options.PageText);
-  return SaveDocument(pages, targetPath, options.SaveAsTif);
+  return SaveDocument(pages, targetPath, options.SaveAsTif, options.RefuseExisting);
 }
 
 void WriteBackupTiff(TPageList& pageList, const QString& path, AtomicFileSink::TExisting existing) {

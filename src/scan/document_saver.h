@@ -24,6 +24,9 @@ struct TSaveOptions {
   int OutputSize = osAuto;
   // Set: PDF pages carry their words invisibly over the image (TIFF ignores it).
   TPageTextSource PageText = {};
+  // A file that appeared under the name meanwhile is kept and the save fails
+  // (so far for TIFF; PDF replaces it).
+  bool RefuseExisting = false;
 };
 
 // The outcome of a save: the path written (".tif" for TIFF output) and, when

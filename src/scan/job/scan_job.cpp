@@ -421,6 +421,8 @@ TSaveOptions TScanJob::SaveOptions() const {
   TSaveOptions options;
   options.SaveAsTif = profiles_.MemDataSaveAsTif.AsBoolean();
   options.OutputSize = profiles_.MemDataOutputSize.AsInteger();
+  // Checked free before the save: a file there now is another program's.
+  options.RefuseExisting = true;
   return options;
 }
 
@@ -441,8 +443,9 @@ TScanJob::TDocumentSave TScanJob::SaveDocument(const QString& path, const std::v
   }
   savedDocuments_ << result.Path;
   // The document is on disk for good: a later failure of this job must not
-  // offer these pages again.
-  if (store_) {
+  // offer these pages again. A document of every page lets the folder go
+  // whole when the job closes, which a kill cannot leave half done.
+  if (store_ && static_cast<int>(indices.size()) < pages_.PageCount()) {
     for (const int index : indices) store_->Discard(pages_.StoredPage(index));
   }
   return TDocumentSave::Written;

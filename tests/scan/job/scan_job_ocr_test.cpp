@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "profiles/profile_ocr_option.h"
+#include "scan/store/job_folders.h"
+#include "scan/store/page_store.h"
 #include "scan_job_fixture.h"
 
 namespace quorvane::job_test {
@@ -99,6 +102,21 @@ TEST_F(ScanJobOcrTest, PagesThatSurviveTheBlankTestCarryTheirWordsInThePdf) {
   EXPECT_EQ(PageTexts(OutputPath("Akte.pdf")), (QStringList{"Blatt64", "Blatt80", "Blatt88"}));
   EXPECT_EQ(log_.languages, QStringList{"deu"});
   EXPECT_EQ(log_.widths, (std::vector<int>{64, 80, 88}));  // the blank sheet was never recognised
+}
+
+// Pages a crash left behind get the words the job would have given them.
+TEST_F(ScanJobOcrTest, RecoveredPagesAreRecognisedToo) {
+  SetOcr(true);
+  QString folder;
+  {
+    TPageStore crashed(JobFoldersRoot(), TJobInfo{1, "Akte", now});
+    for (const int width : {64, 80}) crashed.Add(MakeSheetPage({width}));
+    crashed.Flush();
+    folder = crashed.Folder();
+  }
+  ui.answers = {TAnswer{true, "Gerettet", ""}};
+  EXPECT_EQ(Job().RecoverJob(std::make_unique<TPageStore>(folder)), TJobOutcome::Saved);
+  EXPECT_EQ(PageTexts(OutputPath("Gerettet.pdf")), (QStringList{"Blatt64", "Blatt80"}));
 }
 
 TEST_F(ScanJobOcrTest, WithoutTheOptionOrForTiffNothingIsRecognised) {
