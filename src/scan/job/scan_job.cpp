@@ -71,59 +71,61 @@ bool KeepsJobFolder(TJobOutcome outcome) {
   return true;  // an outcome added later keeps the pages until it is decided
 }
 
-TJobOutcome TScanJob::RunScanJob() {
+void TScanJob::BeginJob() {
   scanInProgress_ = true;
   acquisitionInterrupted_ = false;
   scannedPages_ = 0;
   blankPagesRemoved_ = 0;
   quitRequested_ = false;
   savedDocuments_.clear();
-  OpenPageStore();
-  StartTextRecognition();
+}
+
+TJobOutcome TScanJob::CloseAfter(const std::function<TJobOutcome()>& steps) {
   TJobOutcome outcome = TJobOutcome::SaveFailed;
   try {
-    outcome = RunJob();
+    outcome = steps();
   } catch (...) {
-    // An error no step handled: the pages wait for the next start; the caller
-    // reports the error.
+    // An error no step handled: the pages wait for the next start; the caller reports the error.
     Close(TJobOutcome::SaveFailed);
     throw;
   }
-  if (outcome == TJobOutcome::Saved && acquisitionInterrupted_) outcome = TJobOutcome::SavedIncomplete;
   Close(outcome);
   return outcome;
 }
 
+TJobOutcome TScanJob::RunScanJob() {
+  BeginJob();
+  OpenPageStore();
+  StartTextRecognition();
+  return CloseAfter([this] {
+    const TJobOutcome outcome = RunJob();
+    return outcome == TJobOutcome::Saved && acquisitionInterrupted_ ? TJobOutcome::SavedIncomplete : outcome;
+  });
+}
+
 TJobOutcome TScanJob::RecoverJob(std::unique_ptr<TPageStore> store) {
-  scanInProgress_ = true;
-  acquisitionInterrupted_ = false;
-  scannedPages_ = 0;
-  blankPagesRemoved_ = 0;
-  quitRequested_ = false;
-  savedDocuments_.clear();
+  BeginJob();
   store_ = std::move(store);
   AdoptReadablePages();
   WriteLogMsg(QStringLiteral("Recover Job - %1 pages of %2").arg(pages_.PageCount()).arg(store_->Folder()));
-  if (pages_.PageCount() == 0) {
-    // A job that ended before its first page, or one whose pages all broke:
-    // nothing to offer.
-    Close(TJobOutcome::NothingToSave);
-    return TJobOutcome::NothingToSave;
-  }
+  // A job that ended before its first page, or one whose pages all broke: nothing to offer.
+  if (pages_.PageCount() == 0) return CloseAfter([] { return TJobOutcome::NothingToSave; });
   StartTextRecognition();
   for (int i = 0; i < pages_.PageCount(); ++i) HandToRecognition(i);
-  TJobOutcome outcome = TJobOutcome::SaveFailed;
-  try {
-    outcome = ProcessPages();
-  } catch (...) {
-    Close(TJobOutcome::SaveFailed);
-    throw;
-  }
-  // Pages that outlived a crash go only when saved or when the user says so.
-  if (outcome == TJobOutcome::Cancelled) outcome = TJobOutcome::Postponed;
-  if (outcome == TJobOutcome::Saved && !store_->DamagedFiles().isEmpty()) outcome = TJobOutcome::SavedIncomplete;
-  Close(outcome);
-  return outcome;
+  return CloseAfter([this] {
+    const TJobOutcome outcome = ProcessPages();
+    // Pages that outlived a crash go only when saved or when the user says so.
+    if (outcome == TJobOutcome::Cancelled) return TJobOutcome::Postponed;
+    if (outcome == TJobOutcome::Saved && !store_->DamagedFiles().isEmpty()) return TJobOutcome::SavedIncomplete;
+    return outcome;
+  });
+}
+
+TJobOutcome TScanJob::DiscardJob(std::unique_ptr<TPageStore> store) {
+  BeginJob();
+  store_ = std::move(store);
+  WriteLogMsg(QStringLiteral("Unsaved pages declined - ") + store_->Folder());
+  return CloseAfter([] { return TJobOutcome::Discarded; });
 }
 
 void TScanJob::AdoptReadablePages() {
@@ -144,14 +146,6 @@ void TScanJob::AdoptReadablePages() {
   }
   pages_.AttachStore(store_.get());
   ui_.PageListChanged();
-}
-
-TJobOutcome TScanJob::DiscardJob(std::unique_ptr<TPageStore> store) {
-  scanInProgress_ = true;
-  store_ = std::move(store);
-  WriteLogMsg(QStringLiteral("Unsaved pages declined - ") + store_->Folder());
-  Close(TJobOutcome::Discarded);
-  return TJobOutcome::Discarded;
 }
 
 void TScanJob::OpenPageStore() {

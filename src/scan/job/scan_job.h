@@ -126,6 +126,10 @@ class TScanJob {
   bool ReadBatchBarcodes();
   TJobOutcome SaveBatchWithoutBarcode();
   TJobOutcome SplitBatch();
+  // Every job starts from here: no pages, no documents, nothing asked.
+  void BeginJob();
+  // Runs `steps`, then closes the job with their outcome on every path.
+  TJobOutcome CloseAfter(const std::function<TJobOutcome()>& steps);
   void OpenPageStore();
   // The recovered pages that read, into the list; the others are named.
   void AdoptReadablePages();
