@@ -136,8 +136,8 @@ TEST_F(CliRecoverTest, ARecoveredJobWhoseSaveFailsIsKeptForAnotherTry) {
 // Whatever breaks, recover offers exactly the pages that are in no saved
 // document, in order, pixel for pixel, and never twice.
 TEST_F(CliRecoverTest, AfterAnyFaultRecoverOffersExactlyTheUnsavedPages) {
-  enum Fault { kKill, kFullDisk, kDamagedPage, kRemovedTarget, kFaults };
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  enum Fault { kKill, kFullDisk, kDamagedPage, kRemovedTarget, kTermWhileSaving, kFaults };
+  for (unsigned seed = 1; seed <= 7; ++seed) {
     std::mt19937 random(seed);
     const Fault fault = static_cast<Fault>(seed <= kFaults ? seed - 1 : random() % kFaults);
     SCOPED_TRACE(::testing::Message() << "seed " << seed << ", fault " << fault);
@@ -171,6 +171,19 @@ TEST_F(CliRecoverTest, AfterAnyFaultRecoverOffersExactlyTheUnsavedPages) {
       const CliResult scan =
           Run({"scan", "--profile", "Archiv", "--source", "folder:" + home_.filePath("stack")}, 512 * 1024);
       ASSERT_EQ(scan.exitCode, 1) << scan.err.toStdString();
+      expected = FirstSheets(kSheets);
+    } else if (fault == kTermWhileSaving) {
+      QProcess scan;
+      scan.setProcessEnvironment(testing::CliEnvironment(home_.path()));
+      scan.start(QUORVANE_CLI, {"scan", "--profile", "Archiv", "--source", "folder:" + home_.filePath("stack")});
+      ASSERT_TRUE(scan.waitForStarted());
+      // The document's first bytes: the save has begun and is far from done.
+      const QDir out(home_.filePath("out"));
+      while (out.entryList(QDir::Files | QDir::Hidden).isEmpty() && scan.state() == QProcess::Running)
+        QThread::msleep(1);
+      ::kill(static_cast<pid_t>(scan.processId()), SIGTERM);
+      scan.waitForFinished(60000);
+      ASSERT_EQ(scan.exitStatus(), QProcess::CrashExit) << "the save ended before the signal";
       expected = FirstSheets(kSheets);
     } else {
       QProcess scan;

@@ -164,6 +164,9 @@ void TScanJob::OpenPageStore() {
 
 TJobOutcome TScanJob::RunJob() {
   if (!NewScanJob()) return TJobOutcome::NothingToSave;
+  // Every scanned page on disk before the steps that take time: a job ended
+  // during them must not lose the last pages of the stack.
+  if (store_) store_->Flush();
   if (backup_.DoBackupAsTif) SaveBackupTiff();
   return ProcessPages();
 }
