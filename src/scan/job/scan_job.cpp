@@ -167,6 +167,7 @@ TJobOutcome TScanJob::RunJob() {
   // Every scanned page on disk before the steps that take time: a job ended
   // during them must not lose the last pages of the stack.
   if (store_) store_->Flush();
+  ReportStoreFailure();
   if (backup_.DoBackupAsTif) SaveBackupTiff();
   return ProcessPages();
 }
@@ -343,14 +344,18 @@ bool TScanJob::NewScanJob() {
   return result;
 }
 
-void TScanJob::WatchPageStore() {
+void TScanJob::ReportStoreFailure() {
   if (!store_) return;
   if (const QString error = store_->TakeWriteError(); !error.isEmpty()) {
     const QString text = kStoreFailedMessage + error;
     ui_.ShowStatus(text);
     WriteLogMsg(text);
   }
-  if (!store_->WriteFailed()) return;
+}
+
+void TScanJob::WatchPageStore() {
+  ReportStoreFailure();
+  if (!store_ || !store_->WriteFailed()) return;
   std::int64_t bytes = 0;
   for (int i = 0; i < pages_.PageCount(); ++i) {
     const std::shared_ptr<TStoredPage> page = pages_.StoredPage(i);

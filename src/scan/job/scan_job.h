@@ -103,8 +103,10 @@ class TScanJob {
 
  private:
   void ShowArrivedPage(int index);
-  // Tells the user at once when the job folder fails, and ends acquisition
-  // before the pages that now live only in memory outgrow it.
+  // Tells the user when the job folder failed (once).
+  void ReportStoreFailure();
+  // As each page arrives: reports a failed job folder at once, and ends
+  // acquisition before the pages that now live only in memory outgrow it.
   void WatchPageStore();
   QString WriteBackupCopy(const QString& folder);
   void RemoveBlankPagesKeepingCodes();

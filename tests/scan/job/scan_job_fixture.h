@@ -27,6 +27,7 @@ namespace quorvane::job_test {
 struct TSheet {
   int width = 64;
   bool blank = false;
+  bool noise = false;  // random pixels, which no coder can make small
 };
 
 TPage MakeSheetPage(const TSheet& sheet);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "scan_job_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace quorvane::job_test {
 namespace {
@@ -197,6 +198,29 @@ TEST_F(ScanJobTest, ANameTakenDuringTheSaveIsAskedForAgain) {
   ASSERT_TRUE(other.open(QIODevice::ReadOnly));
   EXPECT_EQ(other.readAll(), "not ours");
   EXPECT_EQ(TiffPageCount(OutputPath("Brief2.tif")), 1);
+}
+
+// The job folder's disk fills up mid-stack: the user hears of it before the
+// dialog, and the folder keeps the pages before the failure, without a gap.
+TEST_F(ScanJobTest, AFailingJobFolderIsReportedAndKeepsTheFirstPages) {
+  source.sheets = {{64}, {72}, {8000, false, true}, {80}};
+  ui.answers = {TAnswer{false, std::nullopt, ""}};
+  ui.beforeAnswer = [this] {
+    const QDir jobs(home.filePath("jobs"));
+    const QString job = jobs.entryList({"job-*"}, QDir::Dirs).value(0);
+    EXPECT_EQ(QDir(jobs.filePath(job)).entryList({"*.qvp"}, QDir::Files).size(), 2);
+  };
+  {
+    testing::FileSizeLimit full(16 * 1024);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Cancelled);
+  }
+  const auto reported = std::find_if(ui.statuses.cbegin(), ui.statuses.cend(), [](const QString& status) {
+    return status.startsWith(QString::fromUtf8("Die Seiten k\u00f6nnen nicht zwischengespeichert werden: "));
+  });
+  ASSERT_NE(reported, ui.statuses.cend());
+  const qsizetype dialog = ui.statuses.indexOf(QString::fromUtf8("Sie k\u00f6nnen das Dokument jetzt speichern!"));
+  EXPECT_LT(reported - ui.statuses.cbegin(), dialog);
+  EXPECT_TRUE(LogLines().contains(*reported));
 }
 
 TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
