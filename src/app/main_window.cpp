@@ -158,6 +158,7 @@ void TMainWindow::PrepareFirstShow() {
 }
 
 void TMainWindow::OfferUnsavedPages() {
+  FinishInterruptedRemovals(JobFoldersRoot());
   for (const TUnsavedJob& unsaved : FindUnsavedJobs(JobFoldersRoot())) {
     std::unique_ptr<TPageStore> store;
     try {

@@ -112,6 +112,7 @@ int RunRecoverCommand(const QStringList& args) {
     err << "Aufruf: quorvane-cli recover --list | recover [--job ORDNER] -o ZIEL" << Qt::endl;
     return kUsageError;
   }
+  FinishInterruptedRemovals(JobFoldersRoot());
   const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(JobFoldersRoot());
   if (parsed->list) {
     for (const TUnsavedJob& job : jobs) {

@@ -184,6 +184,13 @@ void TPageStore::RemoveFolder() {
   RemoveFolderEntries(renamed ? removing : folder_);
 }
 
+void FinishInterruptedRemovals(const QString& root) {
+  const QDir dir(root);
+  const QStringList leftovers = dir.entryList({QStringLiteral(".job-*.removing")},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+  for (const QString& name : leftovers) RemoveFolderEntries(dir.filePath(name));
+}
+
 void TPageStore::SetAside() {
   Release();
   const QString aside = folder_ + QStringLiteral(".damaged");

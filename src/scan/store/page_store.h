@@ -109,4 +109,8 @@ class TPageStore {
   std::thread writer_;
 };
 
+// Ends the removals a kill interrupted: folders below root that RemoveFolder()
+// had already renamed out of the jobs namespace go as it would have removed them.
+void FinishInterruptedRemovals(const QString& root);
+
 }  // namespace quorvane

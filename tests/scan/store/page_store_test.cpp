@@ -166,6 +166,25 @@ TEST_F(PageStoreTest, TheWriterKeepsPaceAndDropsDiscardedPages) {
   store.RemoveFolder();
 }
 
+// A kill during RemoveFolder leaves a folder out of the jobs namespace: never
+// offered, and gone at the next look.
+TEST_F(PageStoreTest, ARemovalAKillInterruptedIsFinishedLater) {
+  QString folder;
+  {
+    TPageStore store(Root(), Info("E"));
+    for (int i = 0; i < 12; ++i) store.Add(NumberedPage(i % 10));
+    store.Flush();
+    folder = store.Folder();
+  }
+  const QString removing = QDir(Root()).filePath("." + QFileInfo(folder).fileName() + ".removing");
+  ASSERT_TRUE(QDir().rename(folder, removing));
+  QFile::remove(QDir(removing).filePath(PageFiles(removing).first()));  // the kill came half-way
+  EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
+  FinishInterruptedRemovals(Root());
+  EXPECT_FALSE(QFileInfo::exists(removing));
+  EXPECT_TRUE(QDir(Root()).isEmpty());
+}
+
 // A page too big for the disk: it and every page after it stay in memory,
 // so the folder holds the first pages of the stack and no gap.
 TEST_F(PageStoreTest, AfterAFailedWriteTheFolderHoldsOnlyTheFirstPages) {
