@@ -18,6 +18,7 @@
 #include "app/desktop_notification.h"
 #include "app/form_placement.h"
 #include "shell/log.h"
+#include "shell/message_catalogue.h"
 #include "shell/widgets/message_boxes.h"
 #include "app/update_check.h"
 #include "profiles/profile_store.h"
@@ -48,6 +49,7 @@ constexpr int kUpdateTimerMs = 10000;
 constexpr int kScannerListPollMs = 50;
 constexpr int kMinThumbnail = 60;
 constexpr int kMaxThumbnail = 600;
+constexpr int kDeleteAllPagesMessage = 1;  // "Möchten Sie alle Bilder wirklich löschen?"
 
 }  // namespace
 
@@ -175,6 +177,7 @@ void TMainWindow::PrepareFirstShow() {
 }
 
 void TMainWindow::OfferUnsavedPages() {
+  FinishInterruptedRemovals(JobFoldersRoot());
   for (const TUnsavedJob& unsaved : FindUnsavedJobs(JobFoldersRoot())) {
     std::unique_ptr<TPageStore> store;
     try {
@@ -184,14 +187,28 @@ void TMainWindow::OfferUnsavedPages() {
           QStringLiteral("Job folder %1 not taken over: %2").arg(unsaved.Folder, QString::fromLocal8Bit(error.what())));
       continue;
     }
-    const QString question =
-        QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?").arg(unsaved.PageCount);
-    if (!AskYesNo(this, question)) {
-      WriteLogMsg(QStringLiteral("Unsaved pages declined - ") + unsaved.Folder);
-      store->RemoveFolder();
+    if (unsaved.PageCount == 0) {
+      // Nothing to ask about; the job tidies its folder up.
+      RunGuarded([&] { job_->RecoverJob(std::move(store)); });
       continue;
     }
-    RecoverPages(std::move(store));
+    const QString question = QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?")
+                                 .arg(unsaved.PageCount);
+    switch (AskYesNoOrLater(this, question)) {
+      case TYesNoLater::Yes:
+        RecoverPages(std::move(store));
+        break;
+      case TYesNoLater::No:
+        if (AskYesNo(this, GetMsgStr(kDeleteAllPagesMessage))) {
+          RunGuarded([&] { job_->DiscardJob(std::move(store)); });
+        } else {
+          WriteLogMsg(QStringLiteral("Unsaved pages kept for later - ") + unsaved.Folder);
+        }
+        break;
+      case TYesNoLater::Later:
+        WriteLogMsg(QStringLiteral("Unsaved pages kept for later - ") + unsaved.Folder);
+        break;
+    }
   }
 }
 
@@ -345,6 +362,9 @@ void TMainWindow::NotifyWhenAway(const QString& outcome, const QStringList& docu
 
 void TMainWindow::CloseOnRequest() {
   closeRequested_ = true;
+  // The job sees the dialog closed by the request and keeps its pages for the
+  // next start.
+  if (fileNameDlg_ && fileNameDlg_->isVisible()) fileNameDlg_->reject();
   if (!ScanInProgress()) close();
 }
 
@@ -415,8 +435,10 @@ void TMainWindow::SetBusyCursor(bool busy) {
 
 TFileNameAnswer TMainWindow::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {
   scanView_->SyncPages();
-  if (!fileNameDlg_) return {};
-  return fileNameDlg_->Ask(fileName, showCustomerNumber);
+  TFileNameAnswer answer;
+  if (fileNameDlg_ && !closeRequested_) answer = fileNameDlg_->Ask(fileName, showCustomerNumber);
+  answer.quitRequested = closeRequested_ && !answer.confirmed;
+  return answer;
 }
 
 void TMainWindow::PageListChanged() { scanView_->SyncPages(); }
@@ -430,5 +452,10 @@ void TMainWindow::ShowProgress(int done, int total) {
 void TMainWindow::AcquiringChanged(bool acquiring) { scanView_->SetCancelAvailable(acquiring); }
 
 void TMainWindow::JobClosed() { tileBoard_->DeactivateDetail(); }
+
+void TMainWindow::PagesKept(int count) {
+  ShowStatus(QStringLiteral("Die %1 Seiten bleiben erhalten und werden beim n\u00e4chsten Start wieder angeboten.")
+                 .arg(count));
+}
 
 }  // namespace quorvane

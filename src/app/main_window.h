@@ -54,7 +54,8 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
 
   bool ScanInProgress() const;
   // Offers the pages of scans that ended before they were saved (a crash, a
-  // kill), once each: yes opens the file-name dialog for them, no drops them.
+  // kill, a failed save): yes opens the file-name dialog for them, no drops
+  // them once the user confirms; Escape puts them off to the next start.
   void OfferUnsavedPages();
 
   // A request to end from outside (SIGTERM, SIGINT, the session's end):
@@ -83,6 +84,7 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   void ShowProgress(int done, int total) override;
   void AcquiringChanged(bool acquiring) override;
   void JobClosed() override;
+  void PagesKept(int count) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -3,10 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <future>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include "shell/client_routines.h"
 #include "shell/log.h"

@@ -50,9 +50,9 @@ inline const QString kNoPageLeft = QStringLiteral("Es ist keine Seite \u00fcbrig
 
 // Writes all pages of the list, in list order, as one document to targetPath
 // (a ".pdf" path; with SaveAsTif its ".tif" form). Logs "Prepare save ",
-// "Save to " or "Save Error " with the path or the reason. The list does not
-// change; its pages are read one at a time. An empty list writes nothing and
-// fails with kNoPageLeft.
+// "Save to " (once the document and its folder are synced) or "Save Error "
+// with the path or the reason. The list does not change; its pages are read one
+// at a time. An empty list writes nothing and fails with kNoPageLeft.
 TSaveResult SaveAllPages(TPageList& pageList, const QString& targetPath, const TSaveOptions& options);
 
 // The same for the pages at `indices`, in that order.

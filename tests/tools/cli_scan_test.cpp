@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 
 #include "claiming_tiff.h"
 #include "cli_process.h"
@@ -33,7 +34,8 @@ class CliScanTest : public ::testing::Test {
   }
 
   // Writes the profile file the way the program does at exit.
-  void WriteProfile(const QString& title, const QString& pattern, bool showPrefix, const QString& folder) {
+  void WriteProfile(const QString& title, const QString& pattern, bool showPrefix, const QString& folder,
+                    bool removeBlankPages = false) {
     TProfileStore dm;
     dm.LoadProfiles();
     dm.MemData.Insert();
@@ -43,16 +45,19 @@ class CliScanTest : public ::testing::Test {
     dm.MemDataShowPrefix.SetAsBoolean(showPrefix);
     dm.MemDataFarbe.SetAsInteger(1);
     dm.MemDataSaveAsTif.SetAsBoolean(true);
+    dm.MemDataRemoveBlankPage.SetAsBoolean(removeBlankPages);
+    dm.MemDataRBPToleranz.SetAsInteger(5);
     dm.MemData.Post();
     dm.SaveProfiles();
   }
 
-  void WriteSheet(const char* name) {
+  // A sheet with one black line, or an empty one.
+  void WriteSheet(const char* name, bool blank = false) {
     QFile file(home_.filePath(QString("stack/") + name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("P1\n16 4\n");
     for (int y = 0; y < 4; ++y)
-      file.write(y == 2 ? "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n" : "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+      file.write(y == 2 && !blank ? "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n" : "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
   }
 
   CliResult Scan(const QStringList& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
@@ -72,6 +77,25 @@ class CliScanTest : public ::testing::Test {
   }
 
   QString Out(const QString& name) const { return home_.filePath("out/" + name); }
+
+  // A noisy sheet whose Group 4 coding is far larger than its page file.
+  void WriteNoisySheet(const char* name) {
+    QFile big(home_.filePath(QString("stack/") + name));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("P4\n2400 2400\n");
+    QByteArray noise(2400 / 8 * 2400, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    big.write(noise);
+  }
+
+  // The pages `recover --list` offers, summed over its jobs.
+  int OfferedPages() {
+    const CliResult list = testing::RunCli(home_.path(), {"recover", "--list"});
+    int pages = 0;
+    for (const QString& line : list.out.split('\n', Qt::SkipEmptyParts))
+      pages += line.section('\t', 2, 2).section(' ', 0, 0).toInt();
+    return pages;
+  }
 
   QTemporaryDir home_;
 };
@@ -120,6 +144,73 @@ TEST_F(CliScanTest, AStackThatBreaksOffSavesItsPagesButDoesNotPassForComplete) {
   EXPECT_TRUE(result.err.contains("Der Stapel ist nicht vollst\u00e4ndig: 3 Seiten gelesen."))
       << result.err.toStdString();
   EXPECT_TRUE(QFile::exists(Out("Teil.tif")));
+}
+
+// Each way a scan can end: its exit status, and whether its pages are in a
+// document, deliberately gone, or still offered by recover.
+TEST_F(CliScanTest, EveryEndingSaysWhatBecameOfThePages) {
+  struct Ending {
+    const char* title;
+    std::function<void()> prepare;
+    QStringList args;
+    rlim_t fileSizeLimit;
+    int exitCode;
+    int keptPages;  // offered by recover afterwards
+    const char* document;
+  };
+  const auto breakOff = [this] {
+    QFile broken(home_.filePath("stack/zz.pbm"));  // last in any order
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("P1\n16 4\n0 1");  // cut off
+  };
+  const auto blankStack = [this] {
+    for (const char* name : {"page1.pbm", "page2.pbm", "page10.pbm"}) WriteSheet(name, true);
+  };
+  const Ending endings[] = {
+      {"saved", [] {}, {}, RLIM_INFINITY, 0, 0, "Brief.tif"},
+      {"dialog cancelled: the pages go, as asked", [] {}, {"--cancel"}, RLIM_INFINITY, 3, 0, nullptr},
+      {"a name no file system takes", [] {}, {"--name", QString(300, 'a')}, RLIM_INFINITY, 1, 3, nullptr},
+      {"target disk full", [this] { WriteNoisySheet("page1.pbm"); }, {}, 1024 * 1024, 1, 3, nullptr},
+      {"stack broke off, saved", breakOff, {}, RLIM_INFINITY, 5, 0, "Brief.tif"},
+      {"stack broke off, dialog cancelled", breakOff, {"--cancel"}, RLIM_INFINITY, 3, 0, nullptr},
+      {"every page blank", blankStack, {}, RLIM_INFINITY, 1, 0, nullptr},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.title);
+    QDir(home_.filePath("out")).removeRecursively();
+    QDir(home_.filePath("stack")).removeRecursively();
+    QDir(home_.filePath("jobs")).removeRecursively();
+    QDir(home_.path()).mkpath("out");
+    QDir(home_.path()).mkpath("stack");
+    for (const char* name : {"page1.pbm", "page2.pbm", "page10.pbm"}) WriteSheet(name);
+    QFile::remove(home_.filePath("Vantel.dat"));
+    WriteProfile("Post", "Brief", false, home_.filePath("out"), true);  // blank removal: a sheet with a line stays
+    ending.prepare();
+
+    const CliResult result = Scan(QStringList{"--profile", "Post"} + ending.args, ending.fileSizeLimit);
+    EXPECT_EQ(result.exitCode, ending.exitCode) << result.err.toStdString();
+    EXPECT_EQ(OfferedPages(), ending.keptPages);
+    const QString kept = QString("Die %1 Seiten bleiben erhalten: quorvane-cli recover").arg(ending.keptPages);
+    EXPECT_EQ(result.err.contains(kept), ending.keptPages > 0) << result.err.toStdString();
+    EXPECT_EQ(QDir(home_.filePath("out")).entryList(QDir::Files),
+              ending.document ? QStringList{ending.document} : QStringList{});
+    // No ending claims a document it did not write.
+    EXPECT_EQ(result.out.contains("Das Dokument wurde gespeichert."), ending.document != nullptr)
+        << result.out.toStdString();
+  }
+}
+
+TEST_F(CliScanTest, NoPageLeftAfterBlankPagesSaysHowManyWentAndClaimsNoSave) {
+  WriteProfile("Post", "Brief", false, home_.filePath("out"), true);
+  for (const char* name : {"page1.pbm", "page2.pbm", "page10.pbm"}) WriteSheet(name, true);
+  const CliResult result = Scan({"--profile", "Post"});
+  EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+  EXPECT_TRUE(result.out.contains("3 Leerseiten entfernt")) << result.out.toStdString() << result.err.toStdString();
+  EXPECT_TRUE(
+      result.out.contains(QString::fromUtf8("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert.")));
+  QFile log(home_.filePath("Vantel.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("3 Leerseiten entfernt"));
 }
 
 TEST_F(CliScanTest, AFailedSaveIsAFailureNotACancel) {

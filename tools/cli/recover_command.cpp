@@ -1,5 +1,6 @@
 // quorvane-cli recover: pages of a job that ended before they were saved
-// (a crash, a kill, a power cut), listed or saved as one document.
+// (a crash, a kill, a failed save), listed or saved as the job would have saved
+// them.
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -10,13 +11,13 @@
 #include <optional>
 
 #include "command_line.h"
+#include "command_line_ui.h"
 #include "commands.h"
 #include "profiles/profile_store.h"
-#include "scan/document_saver.h"
+#include "scan/job/scan_job.h"
 #include "scan/page_list.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
-#include "shell/client_routines.h"
 
 namespace quorvane::cli {
 
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
+constexpr int kIncomplete = 5;
 
 struct TRecoverArguments {
   bool list = false;
@@ -55,43 +57,57 @@ std::optional<int> ParseArguments(const QStringList& args, TRecoverArguments& pa
   return std::nullopt;
 }
 
-// The job's profile decides the format, as the job would have saved it.
-TSaveOptions ProfileSaveOptions(int profileId) {
-  TSaveOptions options;
+int ExitStatus(TJobOutcome outcome) {
+  switch (outcome) {
+    case TJobOutcome::Saved:
+      return kDone;
+    case TJobOutcome::SavedIncomplete:
+      return kIncomplete;
+    case TJobOutcome::SaveFailed:
+      return kFailed;
+    case TJobOutcome::NothingToSave:
+      return kFailed;
+    case TJobOutcome::Cancelled:
+      return kFailed;
+    case TJobOutcome::Discarded:
+      return kFailed;
+    case TJobOutcome::Postponed:
+      return kFailed;  // the target's name was refused
+  }
+  return kFailed;
+}
+
+// The job's own profile runs the steps after acquisition, so the documents
+// are those the job would have written; they go into the target's folder,
+// the target's name for the one a single document would have asked for.
+// The profile file itself is not written.
+int RecoverJob(const TUnsavedJob& unsaved, const QString& target) {
   TProfileStore dm;
   try {
     dm.LoadProfiles();
   } catch (const std::exception&) {
-    return options;  // unreadable profiles: a PDF from the image size
+    // Unreadable profiles: the pages are saved as a new profile would save
+    // them.
   }
-  if (dm.MemData.Locate(profileId)) {
-    options.SaveAsTif = dm.MemDataSaveAsTif.AsBoolean();
-    options.OutputSize = dm.MemDataOutputSize.AsInteger();
+  if (!dm.MemData.Locate(unsaved.Info.ProfileId)) {
+    dm.MemData.Insert();
+    dm.MemDataTitel.SetAsString(unsaved.Info.Title);
+    dm.MemData.Post();
   }
-  return options;
-}
+  const QFileInfo wanted(target);
+  dm.MemData.Edit();
+  dm.MemDataFolder.SetAsString(wanted.absolutePath());
+  dm.MemDataShowPrefix.SetAsBoolean(false);
+  dm.MemData.Post();
 
-int SaveJob(const TUnsavedJob& job, const QString& target) {
-  QTextStream out(stdout);
-  TPageStore store(job.Folder);
-  const TSaveOptions options = ProfileSaveOptions(store.Info().ProfileId);
-  const QString path = options.SaveAsTif ? ReplaceFileExt(target, QStringLiteral(".tif")) : target;
-  if (QFileInfo::exists(path)) {
-    PrintError(QStringLiteral("\"%1\" existiert bereits.").arg(path));
-    return kFailed;
-  }
+  TCommandLineUi ui({wanted.completeBaseName(), QString(), false}, false);
   TPageList pages;
-  for (const std::shared_ptr<TStoredPage>& page : store.Pages()) pages.AddStoredPage(page);
-  const TSaveResult result = SaveAllPages(pages, target, options);
-  if (!result.Ok()) {
-    // The pages stay for another try.
-    PrintError(result.Error);
-    return kFailed;
-  }
-  pages.Clear();
-  store.RemoveFolder();
-  out << result.Path << Qt::endl;
-  return kDone;
+  TScanJob job(dm, pages, ui, TBackupSettings{}, [] { return nullptr; });
+  const TJobOutcome outcome = job.RecoverJob(std::make_unique<TPageStore>(unsaved.Folder));
+  QTextStream out(stdout);
+  for (const QString& document : job.SavedDocuments()) out << document << Qt::endl;
+  if (outcome == TJobOutcome::NothingToSave) PrintError(QStringLiteral("Keine Seite ist lesbar."));
+  return ExitStatus(outcome);
 }
 
 }  // namespace
@@ -100,24 +116,29 @@ int RunRecoverCommand(const QStringList& args) {
   TRecoverArguments parsed;
   if (const std::optional<int> ended = ParseArguments(args, parsed)) return *ended;
   QTextStream out(stdout);
+  FinishInterruptedRemovals(JobFoldersRoot());
   const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(JobFoldersRoot());
   if (parsed.list) {
-    if (jobs.empty()) out << "Keine ungespeicherten Seiten." << Qt::endl;
+    bool listed = false;
     for (const TUnsavedJob& job : jobs) {
+      if (job.PageCount == 0) continue;
+      listed = true;
       out << job.Folder << '\t' << job.Info.Title << '\t' << job.PageCount << " Seiten\t"
           << job.Info.Started.toString(Qt::ISODate) << Qt::endl;
     }
+    if (!listed) out << "Keine ungespeicherten Seiten." << Qt::endl;
     return kDone;
   }
   const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const TUnsavedJob& candidate) {
-    return parsed.job.isEmpty() || QFileInfo(candidate.Folder) == QFileInfo(parsed.job);
+    if (!parsed.job.isEmpty()) return QFileInfo(candidate.Folder) == QFileInfo(parsed.job);
+    return candidate.PageCount > 0 || !candidate.DamagedFiles.isEmpty();
   });
   if (job == jobs.end()) {
     PrintError(QStringLiteral("Keine ungespeicherten Seiten."));
     return kFailed;
   }
   try {
-    return SaveJob(*job, parsed.target);
+    return RecoverJob(*job, parsed.target);
   } catch (const std::exception& error) {
     PrintError(QString::fromLocal8Bit(error.what()));
     return kFailed;

@@ -6,6 +6,7 @@
 
 #include "shell/client_routines.h"
 #include "command_line.h"
+#include "command_line_ui.h"
 #include "commands.h"
 #include "profiles/data_folder_lock.h"
 #include "profiles/profile_store.h"
@@ -67,31 +68,6 @@ std::optional<int> ParseArguments(const QStringList& args, TScanArguments& parse
   return std::nullopt;
 }
 
-// Statuses on stdout, messages on stderr; the dialog is answered once from the
-// arguments and cancelled when it comes again, so no answer loops.
-class TCommandLineUi : public TScanJobUi {
- public:
-  explicit TCommandLineUi(const TScanArguments& args) : args_(args) {}
-
-  void ShowStatus(const QString& text) override { out_ << text << Qt::endl; }
-  void ShowMessage(const QString& text) override { PrintError(text); }
-  void ProcessMessages() override {}
-  void SetBusyCursor(bool) override {}
-  TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override {
-    ++dialogs_;
-    TFileNameAnswer answer;
-    answer.fileName = args_.name.value_or(fileName);
-    if (showCustomerNumber) answer.customerNumber = args_.customerNumber;
-    answer.confirmed = !args_.cancel && dialogs_ == 1;
-    return answer;
-  }
-
- private:
-  const TScanArguments& args_;
-  QTextStream out_{stdout};
-  int dialogs_ = 0;
-};
-
 std::unique_ptr<TAcquisitionSource> OpenSource(const QString& source) {
   const QString folderPrefix = QStringLiteral("folder:");
   if (source.startsWith(folderPrefix)) return std::make_unique<TImageFolderSource>(source.mid(folderPrefix.size()));
@@ -105,6 +81,26 @@ std::unique_ptr<TAcquisitionSource> OpenSource(const QString& source) {
     return OpenScanner(scanners.first());
   }
   return OpenScanner(name);
+}
+
+int ExitStatus(TJobOutcome outcome) {
+  switch (outcome) {
+    case TJobOutcome::Saved:
+      return kSaved;
+    case TJobOutcome::SavedIncomplete:
+      return kIncompleteStack;
+    case TJobOutcome::SaveFailed:
+      return kFailed;
+    case TJobOutcome::NothingToSave:
+      return kFailed;
+    case TJobOutcome::Cancelled:
+      return kCancelled;
+    case TJobOutcome::Discarded:
+      return kCancelled;
+    case TJobOutcome::Postponed:
+      return kFailed;
+  }
+  return kFailed;
 }
 
 bool LocateTitle(TMemData& table, const QString& title) {
@@ -146,22 +142,16 @@ int RunScanCommand(const QStringList& args) {
     PrintError(QStringLiteral("Kein Profil mit dem Titel \"%1\".\n").arg(arguments.profile) +
                ExistingTitles(dm.MemData));
   } else {
-    TCommandLineUi ui(arguments);
+    TCommandLineUi ui({arguments.name, arguments.customerNumber, arguments.cancel}, true);
     try {
       std::unique_ptr<TAcquisitionSource> source = OpenSource(arguments.source);
       TPageList pages;
       TScanJob job(dm, pages, ui, ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
-      switch (job.RunScanJob()) {
-        case TJobOutcome::Saved: status = kSaved; break;
-        case TJobOutcome::Cancelled: status = kCancelled; break;
-        case TJobOutcome::Failed: status = kFailed; break;
-      }
+      status = ExitStatus(job.RunScanJob());
       if (job.AcquisitionInterrupted()) {
-        // A script must not take a document that lacks part of the stack for
-        // complete.
+        // A script must not take a document that lacks part of the stack for complete.
         PrintError(QStringLiteral("Der Stapel ist nicht vollst\u00e4ndig: %1 Seiten gelesen.").arg(job.ScannedPages()));
-        if (status == kSaved) status = kIncompleteStack;
       }
     } catch (const TAcquisitionError& error) {
       ui.ShowMessage(error.Message());

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <exception>
 #include <system_error>
 
@@ -29,6 +30,13 @@ const QString kSavedStatus = QStringLiteral("Das Dokument wurde gespeichert.");
 const QString kCancelledStatus = QStringLiteral("Dokument speichern abgebrochen..");
 const QString kMissingFolderMessage =
     QStringLiteral("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+const QString kStoreFailedMessage = QStringLiteral("Die Seiten k\u00f6nnen nicht zwischengespeichert werden: ");
+const QString kMemoryFullMessage =
+    QStringLiteral("Der Scan wurde angehalten: weitere Seiten passen nicht mehr in den Arbeitsspeicher.");
+// Pages that only memory holds, once the job folder failed: about 30 A4 colour pages at 300 dpi.
+constexpr std::int64_t kMaxBytesOnlyInMemory = std::int64_t{1} << 30;
+const QString kInvalidNameMessage = QStringLiteral("Dieser Dateiname ist ung\u00fcltig!");
+const QString kNameTakenMessage = QStringLiteral("Diese Datei existiert bereits!");
 
 QString ErrorText(const std::exception& error) {
   if (const auto* acquisition = dynamic_cast<const TAcquisitionError*>(&error)) return acquisition->Message();
@@ -49,44 +57,96 @@ TScanJob::TScanJob(TProfileStore& dm, TPageList& pages, TScanJobUi& ui, TBackupS
 
 TScanJob::~TScanJob() = default;
 
-TJobOutcome TScanJob::RunScanJob() {
+bool KeepsJobFolder(TJobOutcome outcome) {
+  switch (outcome) {
+    case TJobOutcome::Saved:
+    case TJobOutcome::SavedIncomplete:
+    case TJobOutcome::NothingToSave:
+    case TJobOutcome::Cancelled:
+    case TJobOutcome::Discarded:
+      return false;
+    case TJobOutcome::SaveFailed:
+    case TJobOutcome::Postponed:
+      return true;
+  }
+  return true;  // an outcome added later keeps the pages until it is decided
+}
+
+void TScanJob::BeginJob() {
   scanInProgress_ = true;
   acquisitionInterrupted_ = false;
   scannedPages_ = 0;
+  blankPagesRemoved_ = 0;
+  quitRequested_ = false;
   savedDocuments_.clear();
-  OpenPageStore();
-  StartTextRecognition();
-  TJobOutcome outcome = TJobOutcome::Failed;
+}
+
+TJobOutcome TScanJob::CloseAfter(const std::function<TJobOutcome()>& steps) {
+  TJobOutcome outcome = TJobOutcome::SaveFailed;
   try {
-    outcome = RunJob();
+    outcome = steps();
   } catch (...) {
-    // The caller reports the error.
-    Close(TJobFolder::Remove);
+    // An error no step handled: the pages wait for the next start; the caller reports the error.
+    Close(TJobOutcome::SaveFailed);
     throw;
   }
-  Close(TJobFolder::Remove);
+  Close(outcome);
   return outcome;
 }
 
+TJobOutcome TScanJob::RunScanJob() {
+  BeginJob();
+  OpenPageStore();
+  StartTextRecognition();
+  return CloseAfter([this] {
+    const TJobOutcome outcome = RunJob();
+    return outcome == TJobOutcome::Saved && acquisitionInterrupted_ ? TJobOutcome::SavedIncomplete : outcome;
+  });
+}
+
 TJobOutcome TScanJob::RecoverJob(std::unique_ptr<TPageStore> store) {
-  scanInProgress_ = true;
+  BeginJob();
   store_ = std::move(store);
-  for (const std::shared_ptr<TStoredPage>& page : store_->Pages()) pages_.AddStoredPage(page);
+  AdoptReadablePages();
+  WriteLogMsg(QStringLiteral("Recover Job - %1 pages of %2").arg(pages_.PageCount()).arg(store_->Folder()));
+  // A job that ended before its first page, or one whose pages all broke: nothing to offer.
+  if (pages_.PageCount() == 0) return CloseAfter([] { return TJobOutcome::NothingToSave; });
+  StartTextRecognition();
+  for (int i = 0; i < pages_.PageCount(); ++i) HandToRecognition(i);
+  return CloseAfter([this] {
+    const TJobOutcome outcome = ProcessPages();
+    // Pages that outlived a crash go only when saved or when the user says so.
+    if (outcome == TJobOutcome::Cancelled) return TJobOutcome::Postponed;
+    if (outcome == TJobOutcome::Saved && !store_->DamagedFiles().isEmpty()) return TJobOutcome::SavedIncomplete;
+    return outcome;
+  });
+}
+
+TJobOutcome TScanJob::DiscardJob(std::unique_ptr<TPageStore> store) {
+  BeginJob();
+  store_ = std::move(store);
+  WriteLogMsg(QStringLiteral("Unsaved pages declined - ") + store_->Folder());
+  return CloseAfter([] { return TJobOutcome::Discarded; });
+}
+
+void TScanJob::AdoptReadablePages() {
+  const std::vector<std::shared_ptr<TStoredPage>> adopted = store_->Pages();
+  for (const std::shared_ptr<TStoredPage>& page : adopted) {
+    try {
+      page->Pixels();
+      pages_.AddStoredPage(page);
+    } catch (const std::exception&) {
+      store_->MarkDamaged(page);
+    }
+  }
+  for (const QString& file : store_->DamagedFiles()) {
+    const QString text = QStringLiteral("Die Seite \"%1\" ist besch\u00e4digt und kann nicht gelesen werden.")
+                             .arg(file);
+    ui_.ShowMessage(text);
+    WriteLogMsg(text);
+  }
   pages_.AttachStore(store_.get());
   ui_.PageListChanged();
-  WriteLogMsg(QStringLiteral("Recover Job - %1 pages of %2").arg(pages_.PageCount()).arg(store_->Folder()));
-  TJobOutcome outcome = TJobOutcome::Failed;
-  try {
-    const QString name = BuildFileName(profiles_.MemDataFileName.AsString(), QString(), QString());
-    ui_.ShowStatus(QStringLiteral("Sie k\u00f6nnen das Dokument jetzt speichern!"));
-    outcome = NamingLoop(name);
-  } catch (...) {
-    Close(TJobFolder::Keep);
-    throw;
-  }
-  // Saved or declined: the pages are done with. Otherwise they wait for the next start.
-  Close(outcome == TJobOutcome::Failed ? TJobFolder::Keep : TJobFolder::Remove);
-  return outcome;
 }
 
 void TScanJob::OpenPageStore() {
@@ -104,18 +164,22 @@ void TScanJob::OpenPageStore() {
 }
 
 TJobOutcome TScanJob::RunJob() {
-  if (!NewScanJob()) {
-    pages_.Clear();
-    ui_.PageListChanged();
-    return TJobOutcome::Failed;
-  }
+  if (!NewScanJob()) return TJobOutcome::NothingToSave;
+  // Every scanned page on disk before the steps that take time: a job ended
+  // during them must not lose the last pages of the stack.
+  if (store_) store_->Flush();
+  ReportStoreFailure();
   if (backup_.DoBackupAsTif) SaveBackupTiff();
+  return ProcessPages();
+}
 
+TJobOutcome TScanJob::ProcessPages() {
   if (profiles_.MemDataRemoveBlankPage.AsBoolean()) {
     const QString text = QStringLiteral("Erkenne Leerseiten...");
     ui_.ShowStatus(text);
     WriteLogMsg(text);
     ui_.SuspendPainting();
+    const int before = pages_.PageCount();
     try {
       RemoveBlankPagesKeepingCodes();
     } catch (...) {
@@ -124,6 +188,12 @@ TJobOutcome TScanJob::RunJob() {
     }
     ui_.ResumePainting();
     ui_.PageListChanged();
+    blankPagesRemoved_ = before - pages_.PageCount();
+    if (blankPagesRemoved_ > 0) {
+      const QString removed = QStringLiteral("%1 Leerseiten entfernt").arg(blankPagesRemoved_);
+      ui_.ShowStatus(removed);
+      WriteLogMsg(removed);
+    }
   }
 
   if (pages_.PageCount() > 0 && profiles_.MemDataStapel.AsBoolean() && profiles_.MemDataScanBarCode.AsBoolean()) {
@@ -148,10 +218,7 @@ TJobOutcome TScanJob::RunJob() {
   }
 
   ui_.ShowStatus(QStringLiteral("Sie k\u00f6nnen das Dokument jetzt speichern!"));
-  const TJobOutcome outcome = NamingLoop(name);
-  pages_.Clear();
-  ui_.PageListChanged();
-  return outcome;
+  return NamingLoop(name);
 }
 
 TJobOutcome TScanJob::NamingLoop(QString name) {
@@ -161,33 +228,41 @@ TJobOutcome TScanJob::NamingLoop(QString name) {
     // A review in the dialog may have deleted every page.
     if (pages_.PageCount() == 0) return NoPageLeft();
     if (!confirmed) {
+      if (quitRequested_) return TJobOutcome::Postponed;
       ui_.ShowStatus(kCancelledStatus);
-      // Giving up after a failed save leaves the document unwritten: a failure.
-      return saveFailed ? TJobOutcome::Failed : TJobOutcome::Cancelled;
+      // Giving up after a failed save discards nothing: the pages wait for
+      // another try.
+      return saveFailed ? TJobOutcome::SaveFailed : TJobOutcome::Cancelled;
     }
     if (!QFileInfo(profiles_.MemDataFolder.AsString()).isDir()) {
       ui_.ShowMessage(kMissingFolderMessage);
-      return TJobOutcome::Failed;
+      WriteLogMsg(kMissingFolderMessage);
+      return TJobOutcome::SaveFailed;
     }
     if (!CheckFileName(name)) {
       ui_.ShowMessage(RefusedFileNameMessage(name));
+      WriteLogMsg(kInvalidNameMessage + QLatin1Char(' ') + name);
       continue;
     }
     const QString path = DocumentPath(name);
     if (QFileInfo::exists(path)) {
-      ui_.ShowMessage(QStringLiteral("Diese Datei existiert bereits!"));
+      ui_.ShowMessage(kNameTakenMessage);
+      WriteLogMsg(kNameTakenMessage + QLatin1Char(' ') + path);
       continue;
     }
-    const TSaveResult result = SaveAllPages(ReplaceFileExt(path, QStringLiteral(".pdf")));
-    if (!result.Ok()) {
-      // The pages are kept: the user picks another name or cancels.
-      saveFailed = true;
-      ui_.ShowMessage(QStringLiteral("Das Dokument konnte nicht gespeichert werden: ") + result.Error);
-      ui_.ShowStatus(QStringLiteral("Das Dokument wurde nicht gespeichert."));
-      continue;
+    ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + QFileInfo(path).fileName());
+    switch (SaveDocument(ReplaceFileExt(path, QStringLiteral(".pdf")), pages_.AllIndices())) {
+      case TDocumentSave::Written:
+        ui_.ShowStatus(kSavedStatus);
+        return TJobOutcome::Saved;
+      case TDocumentSave::NameTaken:
+        ui_.ShowMessage(kNameTakenMessage);
+        WriteLogMsg(kNameTakenMessage + QLatin1Char(' ') + path);
+        continue;
+      case TDocumentSave::Failed:
+        saveFailed = true;
+        continue;
     }
-    ui_.ShowStatus(kSavedStatus);
-    return TJobOutcome::Saved;
   }
 }
 
@@ -239,6 +314,7 @@ bool TScanJob::NewScanJob() {
           ++scannedPages_;
           ShowArrivedPage(index);
           HandToRecognition(index);
+          WatchPageStore();
         });
       } catch (...) {
         EndAcquiring();
@@ -267,6 +343,32 @@ bool TScanJob::NewScanJob() {
     return false;
   }
   return result;
+}
+
+void TScanJob::ReportStoreFailure() {
+  if (!store_) return;
+  if (const QString error = store_->TakeWriteError(); !error.isEmpty()) {
+    const QString text = kStoreFailedMessage + error;
+    ui_.ShowStatus(text);
+    WriteLogMsg(text);
+  }
+}
+
+void TScanJob::WatchPageStore() {
+  ReportStoreFailure();
+  if (!store_ || !store_->WriteFailed()) return;
+  std::int64_t bytes = 0;
+  for (int i = 0; i < pages_.PageCount(); ++i) {
+    const std::shared_ptr<TStoredPage> page = pages_.StoredPage(i);
+    if (page->IsOnDisk()) continue;
+    const std::shared_ptr<const TPageBitmap> pixels = page->Pixels();
+    bytes += static_cast<std::int64_t>(pixels->RowStride()) * pixels->Height();
+  }
+  if (bytes > kMaxBytesOnlyInMemory && acquiring_) {
+    WriteLogMsg(kMemoryFullMessage);
+    ui_.ShowStatus(kMemoryFullMessage);
+    CancelScan();
+  }
 }
 
 void TScanJob::CancelScan() {
@@ -314,6 +416,7 @@ QString TScanJob::BuildFileName(const QString& pattern, const QString& barcode, 
 
 bool TScanJob::AskFileName(QString& name, bool showPrefix) {
   const TFileNameAnswer answer = ui_.AskFileNameDialog(name, showPrefix);
+  quitRequested_ = answer.quitRequested;
   name = PrefixFileName(answer.fileName, showPrefix, answer.customerNumber, profiles_.MemDataTypStr.AsString());
   return answer.confirmed;
 }
@@ -331,25 +434,25 @@ QString TScanJob::DocumentPath(const QString& name) const {
   return StripTrailingBackslash(profiles_.MemDataFolder.AsString()) + QLatin1Char('/') + name + extension;
 }
 
-TSaveResult TScanJob::SaveAllPages(const QString& path) {
-  return Saved(quorvane::SaveAllPages(pages_, path, DocumentSaveOptions(pages_.AllIndices())));
-}
-
-TSaveResult TScanJob::Saved(TSaveResult result) {
+TScanJob::TDocumentSave TScanJob::SaveDocument(const QString& path, const std::vector<int>& indices) {
+  const TSaveResult result = SavePages(pages_, indices, path, DocumentSaveOptions(indices));
   ui_.ShowProgress(0, 0);
-  if (result.Ok()) savedDocuments_ << result.Path;
-  return result;
-}
-
-TSaveResult TScanJob::SaveSelectedPages(const QString& path) {
-  if (pages_.SelectedPages().empty()) {
-    const QString text =
-        QStringLiteral("Keine Seite vorhanden, pr\u00fcfen Sie die L\u00f6schoption der Barcode Seite");
-    ui_.ShowMessage(text);
-    WriteLogMsg(text);
-    return TSaveResult{path, text};
+  if (!result.Ok()) {
+    // Checked free, written by someone else since: the caller picks another
+    // name.
+    if (QFileInfo::exists(result.Path)) return TDocumentSave::NameTaken;
+    ui_.ShowMessage(QStringLiteral("Das Dokument konnte nicht gespeichert werden: ") + result.Error);
+    ui_.ShowStatus(QStringLiteral("Das Dokument wurde nicht gespeichert."));
+    return TDocumentSave::Failed;
   }
-  return Saved(quorvane::SavePages(pages_, pages_.SelectedPages(), path, DocumentSaveOptions(pages_.SelectedPages())));
+  savedDocuments_ << result.Path;
+  // The document is on disk for good: a later failure of this job must not
+  // offer these pages again. A document of every page lets the folder go
+  // whole when the job closes, which a kill cannot leave half done.
+  if (store_ && static_cast<int>(indices.size()) < pages_.PageCount()) {
+    for (const int index : indices) store_->Discard(pages_.StoredPage(index));
+  }
+  return TDocumentSave::Written;
 }
 
 void TScanJob::SaveBackupTiff() {
@@ -405,21 +508,38 @@ bool TScanJob::ReadsBarcodes() const {
 TJobOutcome TScanJob::NoPageLeft() {
   ui_.ShowStatus(kNoPageLeft);
   WriteLogMsg(kNoPageLeft);
-  return TJobOutcome::Failed;
+  return TJobOutcome::NothingToSave;
 }
 
-void TScanJob::Close(TJobFolder folder) {
+void TScanJob::Close(TJobOutcome outcome) {
   recognition_.reset();  // drops what is left and stops its thread
-  pages_.Clear();
+  keptPages_ = 0;
+  if (store_ && KeepsJobFolder(outcome)) {
+    store_->Flush();
+    keptPages_ = store_->PageFileCount() - static_cast<int>(store_->DamagedFiles().size());
+  }
+  // The list lets go of its pages without touching their files: the folder's
+  // fate is decided below.
   pages_.AttachStore(nullptr);
+  pages_.Clear();
   ui_.PageListChanged();
   if (store_) {
     if (const QString error = store_->TakeWriteError(); !error.isEmpty())
       WriteLogMsg(QStringLiteral("Pages kept in memory, not written to the job folder: ") + error);
-    if (folder == TJobFolder::Remove) store_->RemoveFolder();
+    if (keptPages_ == 0) {
+      // Unreadable pages are not offered again, but neither are they deleted.
+      if (store_->DamagedFiles().isEmpty())
+        store_->RemoveFolder();
+      else
+        store_->SetAside();
+    }
     store_.reset();
   }
   scanInProgress_ = false;
+  if (keptPages_ > 0) {
+    WriteLogMsg(QStringLiteral("%1 unsaved pages kept for later").arg(keptPages_));
+    ui_.PagesKept(keptPages_);
+  }
   ui_.JobClosed();
 }
 

@@ -21,12 +21,20 @@ class TPageStore;
 class TPageList;
 class TTextRecognitionWorker;
 
-// How a job ended, for callers that report it (the command-line tool's exit status).
+// Why a job ended. The window's texts, the command-line tool's exit status and
+// the fate of the job folder all follow from it.
 enum class TJobOutcome {
-  Saved,      // every document was written
-  Cancelled,  // the user cancelled the file-name dialog
-  Failed,     // no paper, a scanner error, a missing folder or an error
+  Saved,            // every page is in a written document
+  SavedIncomplete,  // written, but the stack broke off or some pages were unreadable
+  SaveFailed,       // a document could not be written: its pages stay in the job folder
+  NothingToSave,    // no paper, a scanner error, no folder, no page left
+  Cancelled,        // the user cancelled the file-name dialog of a scan: its pages go
+  Discarded,        // the user chose to delete the pages
+  Postponed,        // the pages wait for later (a recovery put off, a quit request)
 };
+
+// True when the job's pages stay in its folder, to be offered at the next start.
+bool KeepsJobFolder(TJobOutcome outcome);
 
 // One scan job, from the timer that a tile click arms to the saved documents:
 // acquisition, backup copy, blank pages, barcodes, naming and saving, in that
@@ -65,8 +73,12 @@ class TScanJob {
   // Offers the pages of a job that ended without saving them (a crash):
   // the file-name dialog with the profile's pattern name, then the save.
   // The profile is the table's current row. The job folder goes when the
-  // pages were saved or the user declined; otherwise it stays for the next start.
+  // pages were saved; a cancelled dialog puts them off to the next start.
   TJobOutcome RecoverJob(std::unique_ptr<TPageStore> store);
+  // The user chose to delete the pages of a job that ended without saving them.
+  TJobOutcome DiscardJob(std::unique_ptr<TPageStore> store);
+  // Pages the last job left in its folder for the next start (0 when it went).
+  int KeptPages() const { return keptPages_; }
 
   // Logs the start and scans; true when pages may follow.
   bool NewScanJob();
@@ -74,15 +86,10 @@ class TScanJob {
   QString BuildFileName(const QString& pattern, const QString& barcode, const QString& customerNumber);
   // Shows the file-name dialog with `name` and returns the confirmed, prefixed name in it.
   bool AskFileName(QString& name, bool showPrefix);
-  // Writes every page as one document (".tif" form with the profile's SaveAsTif).
-  TSaveResult SaveAllPages(const QString& path);
-  // Writes the selected pages in selection order as one document.
-  TSaveResult SaveSelectedPages(const QString& path);
   // The uncompressed copy of every scanned page in the backup folder, under
   // a name no other file has. A failure is logged and shown, never fatal.
   void SaveBackupTiff();
-  // Splits the stack at barcode pages into documents named after their codes;
-  // ends with the page list cleared.
+  // Splits the stack at barcode pages into documents named after their codes.
   TJobOutcome ProcessBatch();
 
   // Path of the document `name` in the profile's folder, with the extension
@@ -96,23 +103,40 @@ class TScanJob {
 
  private:
   void ShowArrivedPage(int index);
+  // Tells the user when the job folder failed (once).
+  void ReportStoreFailure();
+  // As each page arrives: reports a failed job folder at once, and ends
+  // acquisition before the pages that now live only in memory outgrow it.
+  void WatchPageStore();
   QString WriteBackupCopy(const QString& folder);
   void RemoveBlankPagesKeepingCodes();
   // The profile reads page 1 for a barcode (or the whole batch).
   bool ReadsBarcodes() const;
   TJobOutcome NoPageLeft();
   void EndAcquiring();
-  // Remembers a written document.
-  TSaveResult Saved(TSaveResult result);
+  // How one document's save went, for the loops that name and save them.
+  enum class TDocumentSave { Written, NameTaken, Failed };
+  // Writes the pages at `indices` as one document; a written document's
+  // pages leave the job folder, since the document now holds them.
+  TDocumentSave SaveDocument(const QString& path, const std::vector<int>& indices);
   void ReadFirstPageBarcode();
   TJobOutcome RunJob();
+  // The steps after acquisition: blank pages, barcodes and batch, naming,
+  // saving.
+  TJobOutcome ProcessPages();
   TJobOutcome NamingLoop(QString name);
   bool ReadBatchBarcodes();
   TJobOutcome SaveBatchWithoutBarcode();
   TJobOutcome SplitBatch();
-  enum class TJobFolder { Remove, Keep };
+  // Every job starts from here: no pages, no documents, nothing asked.
+  void BeginJob();
+  // Runs `steps`, then closes the job with their outcome on every path.
+  TJobOutcome CloseAfter(const std::function<TJobOutcome()>& steps);
   void OpenPageStore();
-  void Close(TJobFolder folder);
+  // The recovered pages that read, into the list; the others are named.
+  void AdoptReadablePages();
+  // Ends the job; the folder goes or stays as the outcome says.
+  void Close(TJobOutcome outcome);
   // Text recognition (scan_job_ocr.cpp): started with the job when the
   // profile asks for it, fed page by page, awaited by each PDF save.
   void StartTextRecognition();
@@ -132,6 +156,9 @@ class TScanJob {
   bool scanInProgress_ = false;
   bool acquisitionInterrupted_ = false;
   int scannedPages_ = 0;
+  int blankPagesRemoved_ = 0;
+  int keptPages_ = 0;
+  bool quitRequested_ = false;
   TAcquisitionSource* acquiring_ = nullptr;
   QStringList savedDocuments_;
 };

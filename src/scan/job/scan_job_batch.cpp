@@ -27,25 +27,14 @@ void MessageAndLog(TScanJobUi& ui, const QString& text) {
 TJobOutcome TScanJob::ProcessBatch() {
   pages_.DeselectAll();
   if (!QFileInfo(profiles_.MemDataFolder.AsString()).isDir()) {
+    // Gone since the scan began: the pages wait for the folder to come back.
     MessageAndLog(ui_, QStringLiteral("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!"));
-    pages_.Clear();
-    ui_.PageListChanged();
-    return TJobOutcome::Failed;
+    return TJobOutcome::SaveFailed;
   }
-  TJobOutcome outcome = TJobOutcome::Failed;
-  try {
-    KeyWords = KeyWordLines(profiles_.MemDataBARCODEWORDS.AsString());
-    ReadBatchBarcodes();
-    const bool anyBarcodePage = std::any_of(StapelPages.cbegin(), StapelPages.cend(), IsBarcodePage);
-    outcome = anyBarcodePage ? SplitBatch() : SaveBatchWithoutBarcode();
-  } catch (...) {
-    pages_.Clear();
-    ui_.PageListChanged();
-    throw;
-  }
-  pages_.Clear();
-  ui_.PageListChanged();
-  return outcome;
+  KeyWords = KeyWordLines(profiles_.MemDataBARCODEWORDS.AsString());
+  ReadBatchBarcodes();
+  const bool anyBarcodePage = std::any_of(StapelPages.cbegin(), StapelPages.cend(), IsBarcodePage);
+  return anyBarcodePage ? SplitBatch() : SaveBatchWithoutBarcode();
 }
 
 bool TScanJob::ReadBatchBarcodes() {
@@ -70,36 +59,7 @@ bool TScanJob::ReadBatchBarcodes() {
 
 TJobOutcome TScanJob::SaveBatchWithoutBarcode() {
   MessageAndLog(ui_, QStringLiteral("Im Stapel konnte kein Barcode gefunden werden!"));
-  QString name;
-  for (;;) {
-    const bool confirmed = AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean());
-    // A review in the dialog may have deleted every page.
-    if (pages_.PageCount() == 0) return NoPageLeft();
-    if (!confirmed) {
-      ui_.ShowStatus(QStringLiteral("Dokument speichern abgebrochen.."));
-      return TJobOutcome::Cancelled;
-    }
-    if (!CheckFileName(name)) {
-      ui_.ShowMessage(RefusedFileNameMessage(name));
-      WriteLogMsg(QStringLiteral("Dieser Dateiname ist ung\u00fcltig! ") + name);
-      continue;
-    }
-    const QString path = DocumentPath(name);
-    if (QFileInfo::exists(path)) {
-      ui_.ShowMessage(QStringLiteral("Diese Datei existiert bereits!"));
-      WriteLogMsg(QStringLiteral("Diese Datei existiert bereits! ") + path);
-      continue;
-    }
-    ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + QFileInfo(path).fileName());
-    const TSaveResult result = SaveAllPages(ReplaceFileExt(path, QStringLiteral(".pdf")));
-    if (!result.Ok()) {
-      ui_.ShowMessage(QStringLiteral("Das Dokument konnte nicht gespeichert werden: ") + result.Error);
-      ui_.ShowStatus(QStringLiteral("Das Dokument wurde nicht gespeichert."));
-      continue;
-    }
-    ui_.ShowStatus(QStringLiteral("Das Dokument wurde gespeichert."));
-    return TJobOutcome::Saved;
-  }
+  return NamingLoop(QString());
 }
 
 TJobOutcome TScanJob::SplitBatch() {
@@ -110,15 +70,17 @@ TJobOutcome TScanJob::SplitBatch() {
   const QString extension = options.SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf");
   TBatchFileNames names(StripTrailingBackslash(profiles_.MemDataFolder.AsString()), extension);
   bool allSaved = true;
+  int written = 0;
 
   pages_.BeginMultiSelection();
   int i = 0;
   while (i <= count - 1) {
     if (!IsBarcodePage(StapelPages[i])) {
       pages_.EndMultiSelection();
-      MessageAndLog(
-          ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
-      return TJobOutcome::Failed;
+      MessageAndLog(ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
+      // Nothing was written: the pages wait until the stack is sorted out or
+      // the user drops them.
+      return TJobOutcome::SaveFailed;
     }
     const QString code = StapelPages[i];
     if (!deleteBarcodePage) pages_.SelectPage(i);
@@ -131,21 +93,33 @@ TJobOutcome TScanJob::SplitBatch() {
       const QString wanted = pattern.contains(QStringLiteral("{barcode}"), Qt::CaseInsensitive)
                                  ? BuildFileName(pattern, code, QString())
                                  : code;
-      const QString name = names.DocumentName(wanted);
-      ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + name + extension);
-      const TSaveResult result = SaveSelectedPages(names.DocumentPath(name, QStringLiteral(".pdf")));
-      if (result.Ok()) {
-        ui_.ShowStatus(QStringLiteral("Das Dokument wurde gespeichert."));
-      } else {
-        allSaved = false;
-        ui_.ShowMessage(QStringLiteral("Das Dokument konnte nicht gespeichert werden: ") + result.Error);
+      for (;;) {
+        // A name taken meanwhile by another program: the next free one.
+        const QString name = names.DocumentName(wanted);
+        ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + name + extension);
+        const TDocumentSave save =
+            SaveDocument(names.DocumentPath(name, QStringLiteral(".pdf")), pages_.SelectedPages());
+        if (save == TDocumentSave::NameTaken) {
+          WriteLogMsg(QStringLiteral("Diese Datei existiert bereits! ") + names.DocumentPath(name, extension));
+          continue;
+        }
+        if (save == TDocumentSave::Written) {
+          ++written;
+          ui_.ShowStatus(QStringLiteral("Das Dokument wurde gespeichert."));
+        } else {
+          allSaved = false;
+        }
+        break;
       }
     }
     pages_.DeselectAll();
   }
   pages_.EndMultiSelection();
+  if (!allSaved) return TJobOutcome::SaveFailed;
+  // Every sheet was a code sheet or blank: no document, and no claim of one.
+  if (written == 0) return NoPageLeft();
   ui_.ShowStatus(QStringLiteral("Das Dokument wurde gespeichert."));
-  return allSaved ? TJobOutcome::Saved : TJobOutcome::Failed;
+  return TJobOutcome::Saved;
 }
 
 }  // namespace quorvane

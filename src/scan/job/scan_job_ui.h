@@ -9,6 +9,8 @@ struct TFileNameAnswer {
   bool confirmed = false;
   QString fileName;
   QString customerNumber;
+  // Closed because the program was asked to end, not by the user's answer.
+  bool quitRequested = false;
 };
 
 // How a scan job talks to the person in front of it. The window answers with
@@ -42,6 +44,10 @@ class TScanJobUi {
   virtual void AcquiringChanged(bool) {}
   // The job has ended on any path; the window returns to the tile board.
   virtual void JobClosed() {}
+  // The job ended with `count` pages unsaved; they stay in its folder and are
+  // offered again (the window at its next start, the command-line tool by
+  // recover).
+  virtual void PagesKept(int count) = 0;
 };
 
 }  // namespace quorvane

@@ -1,8 +1,8 @@
 #include "scan/store/job_folders.h"
 
 #include <QDir>
+#include <QFileInfo>
 
-#include <algorithm>
 #include <exception>
 
 #include "shell/log.h"
@@ -19,28 +19,25 @@ QString JobFoldersRoot() {
 
 std::vector<TUnsavedJob> FindUnsavedJobs(const QString& root) {
   std::vector<TUnsavedJob> jobs;
+  if (QFileInfo(root).isSymLink()) {
+    WriteLogMsg(QStringLiteral("Jobs folder %1 is a symbolic link, not looked into").arg(root));
+    return jobs;
+  }
   const QDir dir(root);
-  for (const QString& name : dir.entryList({QStringLiteral("job-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+  for (const QString& name :
+       dir.entryList({QStringLiteral("job-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
     if (name.endsWith(QStringLiteral(".damaged"))) continue;
     const QString folder = dir.filePath(name);
     try {
       const TPageStore store(folder);
-      jobs.push_back({folder, store.Info(), static_cast<int>(store.Pages().size())});
+      jobs.push_back({folder, store.Info(), static_cast<int>(store.Pages().size()), store.DamagedFiles()});
     } catch (const TJobFolderInUse&) {
       continue;  // a job that is running right now
     } catch (const std::exception& error) {
-      const QString reason = QString::fromLocal8Bit(error.what());
-      const QString aside = folder + QStringLiteral(".damaged");
-      QDir().rename(folder, aside);
-      WriteLogMsg(QStringLiteral("Job folder %1 not readable, kept as %2: %3").arg(folder, aside, reason));
+      WriteLogMsg(QStringLiteral("Job folder %1 not readable, left as it is: %2")
+                      .arg(folder, QString::fromLocal8Bit(error.what())));
     }
   }
-  // An empty folder is a job that ended before its first page: nothing to offer.
-  std::erase_if(jobs, [](const TUnsavedJob& job) {
-    if (job.PageCount > 0) return false;
-    QDir(job.Folder).removeRecursively();
-    return true;
-  });
   return jobs;
 }
 

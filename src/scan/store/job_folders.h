@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -16,12 +17,14 @@ QString JobFoldersRoot();
 struct TUnsavedJob {
   QString Folder;
   TJobInfo Info;
-  int PageCount = 0;
+  int PageCount = 0;  // pages whose file can be read
+  QStringList DamagedFiles;
 };
 
-// The job folders below root that no running process holds, oldest first.
-// A folder that cannot be read is renamed with ".damaged" appended and
-// logged, so it is neither offered again nor lost.
+// The job folders below root that no running process holds, oldest first,
+// including those without a page (a job that ended before its first one).
+// It only looks: a folder that cannot be read, or a symbolic link, is logged
+// and left as it is.
 std::vector<TUnsavedJob> FindUnsavedJobs(const QString& root);
 
 }  // namespace quorvane

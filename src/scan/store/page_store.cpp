@@ -3,15 +3,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 #include "scan/store/page_file.h"
+#include "shell/log.h"
 
 namespace quorvane {
 
@@ -34,6 +40,28 @@ std::unique_ptr<TLockFile> LockFolder(const QString& folder) {
 
 [[noreturn]] void Fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
 
+// Unlinks the folder's files and then the folder. Links, subfolders and the
+// like are not the job's: they stay, and so does the folder, both logged.
+void RemoveFolderEntries(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  DIR* dir = ::opendir(path.constData());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      ::unlinkat(dirFd, entry->d_name, 0);
+    } else {
+      WriteLogMsg(QStringLiteral("Left in the job folder %1, not a page file: %2")
+                      .arg(folder, QFile::decodeName(entry->d_name)));
+    }
+  }
+  ::closedir(dir);
+  if (::rmdir(path.constData()) != 0) WriteLogMsg(QStringLiteral("Job folder %1 not removed").arg(folder));
+}
+
 }  // namespace
 
 TPageStore::TPageStore(const QString& root, const TJobInfo& info) : info_(info) {
@@ -54,6 +82,8 @@ TPageStore::TPageStore(const QString& root, const TJobInfo& info) : info_(info) 
 }
 
 TPageStore::TPageStore(const QString& folder) : folder_(folder) {
+  // Removing through a link would delete files of some other folder.
+  if (QFileInfo(folder_).isSymLink()) Fail(QStringLiteral("\"%1\" is a symbolic link, not a job folder").arg(folder_));
   lock_ = LockFolder(folder_);
   if (!lock_) throw TJobFolderInUse(QStringLiteral("the job folder \"%1\" is in use").arg(folder_).toStdString());
   const QDir dir(folder_);
@@ -66,8 +96,12 @@ TPageStore::TPageStore(const QString& folder) : folder_(folder) {
   const QStringList files = dir.entryList({QStringLiteral("p*") + kPageSuffix}, QDir::Files, QDir::Name);
   for (const QString& file : files) {
     const std::string path = QFile::encodeName(dir.filePath(file)).toStdString();
-    adopted_.push_back(std::make_shared<TStoredPage>(path, ReadPageFileHeader(path)));
     nextNumber_ = std::max(nextNumber_, file.mid(1, 6).toULongLong() + 1);
+    try {
+      adopted_.push_back(std::make_shared<TStoredPage>(path, ReadPageFileHeader(path)));
+    } catch (const std::exception&) {
+      damaged_ << dir.filePath(file);  // one damaged page does not take the others with it
+    }
   }
 }
 
@@ -138,7 +172,16 @@ QString TPageStore::TakeWriteError() {
   return std::exchange(writeError_, QString());
 }
 
-void TPageStore::RemoveFolder() {
+void TPageStore::MarkDamaged(const std::shared_ptr<TStoredPage>& page) {
+  damaged_ << QFile::decodeName(QByteArray::fromStdString(page->File()));
+  std::erase(adopted_, page);
+}
+
+int TPageStore::PageFileCount() const {
+  return static_cast<int>(QDir(folder_).entryList({QStringLiteral("p*") + kPageSuffix}, QDir::Files).size());
+}
+
+void TPageStore::Release() {
   {
     std::unique_lock lock(mutex_);
     queue_.clear();
@@ -146,8 +189,35 @@ void TPageStore::RemoveFolder() {
   }
   changed_.notify_all();
   adopted_.clear();
+}
+
+void TPageStore::RemoveFolder() {
+  Release();
+  const QFileInfo info(folder_);
+  // A hidden name is no job folder: whatever a kill leaves of it is never
+  // offered. The lock goes just before, while it can still remove its file.
+  const QString removing = info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".removing"));
   lock_.reset();
-  QDir(folder_).removeRecursively();
+  const bool renamed = ::rename(QFile::encodeName(folder_).constData(), QFile::encodeName(removing).constData()) == 0;
+  RemoveFolderEntries(renamed ? removing : folder_);
+}
+
+void FinishInterruptedRemovals(const QString& root) {
+  const QDir dir(root);
+  const QStringList leftovers = dir.entryList({QStringLiteral(".job-*.removing")},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+  for (const QString& name : leftovers) RemoveFolderEntries(dir.filePath(name));
+}
+
+void TPageStore::SetAside() {
+  Release();
+  const QString aside = folder_ + QStringLiteral(".damaged");
+  lock_.reset();
+  if (::rename(QFile::encodeName(folder_).constData(), QFile::encodeName(aside).constData()) == 0) {
+    WriteLogMsg(QStringLiteral("Job folder %1 kept as %2").arg(folder_, aside));
+  } else {
+    WriteLogMsg(QStringLiteral("Job folder %1 cannot be set aside").arg(folder_));
+  }
 }
 
 void TPageStore::WriterLoop() {
@@ -158,7 +228,8 @@ void TPageStore::WriterLoop() {
     const TPending pending = queue_.front();
     writing_ = true;
     lock.unlock();
-    WriteOne(pending);
+    // After a failure a later page on disk would leave a gap that recovery could not explain.
+    if (!writeFailed_) WriteOne(pending);
     lock.lock();
     writing_ = false;
     // Written only now: a Discard meanwhile found it neither queued nor on disk.
@@ -181,6 +252,7 @@ void TPageStore::WriteOne(const TPending& pending) {
     pending.page->Written(pending.file);
   } catch (const std::exception& error) {
     const std::lock_guard lock(mutex_);
+    writeFailed_ = true;
     if (writeError_.isEmpty()) writeError_ = QString::fromLocal8Bit(error.what());
   }
 }

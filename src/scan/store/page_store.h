@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -32,15 +34,18 @@ struct TJobInfo {
 // only the pages in flight and a crash loses nothing scanned. Pages are
 // compressed and written by a thread beside acquisition; Add() waits only
 // when several pages are still waiting to be written. A page that cannot be
-// written stays in memory (the error is kept for the job to report).
-// The folder is locked while this lives; it is removed only by RemoveFolder().
+// written stays in memory (the error is kept for the job to report), and so
+// do all later ones: the folder holds the first pages of the stack, no gap.
+// The folder is locked while this lives; the job that holds it decides
+// whether RemoveFolder() or SetAside() ends it, or whether it stays.
 class TPageStore {
  public:
   // A new job folder below root. Throws std::runtime_error naming the folder.
   TPageStore(const QString& root, const TJobInfo& info);
   // Takes over the folder of a job whose process ended: its pages are
-  // Pages(). Throws TJobFolderInUse when its process still runs, and
-  // std::runtime_error when it is damaged.
+  // Pages(), page files whose header cannot be read are DamagedFiles().
+  // Throws TJobFolderInUse when its process still runs, and
+  // std::runtime_error when it holds no job or is a symbolic link.
   explicit TPageStore(const QString& folder);
   ~TPageStore();
   TPageStore(const TPageStore&) = delete;
@@ -54,6 +59,12 @@ class TPageStore {
   void Discard(const std::shared_ptr<TStoredPage>& page);
   // Pages found in an adopted folder, in scan order.
   const std::vector<std::shared_ptr<TStoredPage>>& Pages() const { return adopted_; }
+  // Page files of an adopted folder that cannot be read, in scan order.
+  const QStringList& DamagedFiles() const { return damaged_; }
+  // An adopted page turned out unreadable: it is named among DamagedFiles().
+  void MarkDamaged(const std::shared_ptr<TStoredPage>& page);
+  // Page files in the folder now, readable or not.
+  int PageFileCount() const;
   // Waits until every page added so far is on disk (or failed).
   void Flush();
   // The page files get names that sort in the order of `pages` (the job's
@@ -61,8 +72,15 @@ class TPageStore {
   void Reorder(const std::vector<std::shared_ptr<TStoredPage>>& pages);
   // The first write error since the last call, empty when none.
   QString TakeWriteError();
-  // The job ended: the folder and every page file go.
+  // A page could not be written: pages from then on stay in memory only.
+  bool WriteFailed() const { return writeFailed_; }
+  // The job ended: the folder and every page file go. It leaves the jobs
+  // folder's names first, so that an end half-way never offers pages again;
+  // a symbolic link inside is left alone and logged, never followed.
   void RemoveFolder();
+  // Keeps the folder, not to be offered again: renamed with ".damaged"
+  // appended.
+  void SetAside();
 
   static constexpr int kMaxPagesInFlight = 3;
 
@@ -74,11 +92,14 @@ class TPageStore {
   void StartWriter();
   void WriterLoop();
   void WriteOne(const TPending& pending);
+  // Waits for the writer and lets go of the folder's lock and pages.
+  void Release();
 
   QString folder_;
   TJobInfo info_;
   std::unique_ptr<TLockFile> lock_;
   std::vector<std::shared_ptr<TStoredPage>> adopted_;
+  QStringList damaged_;
   quint64 nextNumber_ = 1;
 
   std::mutex mutex_;
@@ -87,7 +108,12 @@ class TPageStore {
   bool writing_ = false;
   bool stopping_ = false;
   QString writeError_;
+  std::atomic<bool> writeFailed_ = false;
   std::thread writer_;
 };
+
+// Ends the removals a kill interrupted: folders below root that RemoveFolder()
+// had already renamed out of the jobs namespace go as it would have removed them.
+void FinishInterruptedRemovals(const QString& root);
 
 }  // namespace quorvane

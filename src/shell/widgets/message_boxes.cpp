@@ -21,4 +21,20 @@ bool AskYesNo(QWidget* parent, const QString& question) {
   return box.exec() == QMessageBox::Yes;
 }
 
+TYesNoLater AskYesNoOrLater(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No,
+                  parent);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+  // Escape and the close button press this one, which nobody sees: no answer
+  // given.
+  QPushButton* later = box.addButton(QMessageBox::Cancel);
+  later->hide();
+  box.setEscapeButton(later);
+  box.exec();
+  if (box.clickedButton() == box.button(QMessageBox::Yes)) return TYesNoLater::Yes;
+  if (box.clickedButton() == box.button(QMessageBox::No)) return TYesNoLater::No;
+  return TYesNoLater::Later;
+}
+
 }  // namespace quorvane

@@ -13,4 +13,11 @@ void ShowMessageBox(QWidget* parent, const QString& text);
 // (closing the box without an answer is a "Nein").
 bool AskYesNo(QWidget* parent, const QString& question);
 
+// The answer to a question that may also be put off.
+enum class TYesNoLater { Yes, No, Later };
+
+// "Ja" and "Nein" as AskYesNo shows them; Escape or closing the box answers
+// neither: Later.
+TYesNoLater AskYesNoOrLater(QWidget* parent, const QString& question);
+
 }  // namespace quorvane

@@ -1,7 +1,13 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "scan/store/job_folders.h"
+#include "scan/store/page_store.h"
 #include "scan_job_fixture.h"
 
 namespace quorvane::job_test {
@@ -60,9 +66,8 @@ TEST_F(BatchTest, SplitsAtBarcodePages) {
 
 TEST_F(BatchTest, FirstPageWithoutCodeSavesNothing) {
   source.sheets = Stack(codesByWidth, {"", "B1", ""});
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
-  const QString text =
-      QString::fromUtf8("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !");
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  const QString text = QString::fromUtf8("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !");
   EXPECT_EQ(ui.messages, QStringList{text});
   EXPECT_TRUE(LogLines().contains(text));
   EXPECT_TRUE(OutputFiles().isEmpty());
@@ -114,10 +119,8 @@ TEST_F(BatchTest, BatchNeedsBothSwitches) {
 TEST_F(BatchTest, MissingFolderScansNothing) {
   SetProfile({{pfFolder, home.filePath("weg")}});
   source.sheets = Stack(codesByWidth, {"B1"});
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
-  EXPECT_EQ(
-      ui.messages,
-      QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+  EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(source.acquisitions, 0);
   EXPECT_EQ(pages.PageCount(), 0);
 }
@@ -139,6 +142,71 @@ TEST_F(BatchTest, CodesTooLongOrOnSeveralLinesStillSaveTheirPages) {
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageCount(OutputPath("Zeile 1_Zeile 2__.tif")), 2);
   EXPECT_EQ(TiffPageCount(OutputPath(QString(251, QLatin1Char('L')) + ".tif")), 1);
+}
+
+TEST_F(BatchTest, ANameTakenDuringTheSaveGoesToTheNextFreeName) {
+  source.sheets = Stack(codesByWidth, {"B1", ""});
+  ui.onStatus = [this](const QString& text) {
+    if (text == "Speicher Datei: B1.tif") QFile(OutputPath("B1.tif")).open(QIODevice::WriteOnly);
+  };
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(QFileInfo(OutputPath("B1.tif")).size(), 0) << "another program's file was replaced";
+  EXPECT_EQ(TiffPageWidths(OutputPath("B1_2.tif")), (std::vector<int>{64, 72}));
+}
+
+// The pages of a crashed batch are split as the job would have split them.
+TEST_F(BatchTest, RecoveredPagesGoThroughTheProfilesSteps) {
+  SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}});
+  std::vector<TSheet> sheets = Stack(codesByWidth, {"B1", "", "", "B2", ""});
+  sheets[2].blank = true;
+  QString folder;
+  {
+    TPageStore crashed(JobFoldersRoot(), TJobInfo{1, "Stapel", now});
+    for (const TSheet& sheet : sheets) crashed.Add(MakeSheetPage(sheet));
+    crashed.Flush();
+    folder = crashed.Folder();
+  }  // the process "ends" with the folder left behind
+
+  EXPECT_EQ(Job().RecoverJob(std::make_unique<TPageStore>(folder)), TJobOutcome::Saved);
+  EXPECT_EQ(TiffPageWidths(OutputPath("B1.tif")), (std::vector<int>{64, 72}));
+  EXPECT_EQ(TiffPageWidths(OutputPath("B2.tif")), (std::vector<int>{88, 96}));
+  EXPECT_TRUE(ui.statuses.contains("1 Leerseiten entfernt"));
+  EXPECT_TRUE(FindUnsavedJobs(JobFoldersRoot()).empty());
+}
+
+TEST_F(BatchTest, BlankPagesThatTookEveryTextPageSaveNothingAndSaySo) {
+  SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}, {pfDelete1StPage, true}});
+  source.sheets = Stack(codesByWidth, {"B1", "", ""});
+  source.sheets[1].blank = true;
+  source.sheets[2].blank = true;
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+  EXPECT_TRUE(ui.statuses.contains("2 Leerseiten entfernt"));
+  EXPECT_TRUE(LogLines().contains("2 Leerseiten entfernt"));
+  EXPECT_FALSE(ui.statuses.contains("Das Dokument wurde gespeichert."));
+  EXPECT_TRUE(OutputFiles().isEmpty());
+  EXPECT_EQ(ui.keptPages, 0);
+}
+
+// The folder goes away between the first and the second document: the first
+// is saved and its pages leave the job folder, the second's pages stay there.
+TEST_F(BatchTest, APartlyFailedBatchKeepsOnlyThePagesOfUnsavedDocuments) {
+  source.sheets = Stack(codesByWidth, {"B1", "", "B2", ""});
+  const QString movedAway = home.filePath("weg");
+  ui.onStatus = [&](const QString& text) {
+    if (text == "Speicher Datei: B2.tif") {
+      ASSERT_TRUE(QDir().rename(outputDir.path(), movedAway));
+    }
+  };
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  EXPECT_TRUE(ui.messages.last().startsWith("Das Dokument konnte nicht gespeichert werden: "));
+  EXPECT_EQ(TiffPageWidths(movedAway + "/B1.tif"), (std::vector<int>{64, 72}));
+  EXPECT_EQ(ui.keptPages, 2);
+  const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(JobFoldersRoot());
+  ASSERT_EQ(jobs.size(), 1u);
+  TPageStore store(jobs[0].Folder);
+  ASSERT_EQ(store.Pages().size(), 2u);
+  EXPECT_EQ(store.Pages()[0]->Width(), 80);
+  EXPECT_EQ(store.Pages()[1]->Width(), 88);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <random>
+
 #include "shell/log.h"
 
 namespace quorvane::job_test {
@@ -16,7 +18,12 @@ TPage MakeSheetPage(const TSheet& sheet) {
   page.Params.BitsPerSample = 1;
   page.Params.SamplesPerPixel = 1;
   page.Params.DpiX = page.Params.DpiY = 200;
-  if (!sheet.blank) {
+  if (sheet.noise) {
+    std::mt19937 random(static_cast<unsigned>(sheet.width));
+    for (int y = 0; y < page.Bitmap.Height(); ++y)
+      for (std::size_t x = 0; x < page.Bitmap.UsedRowBytes(); ++x)
+        page.Bitmap.Row(y)[x] = static_cast<std::uint8_t>(random());
+  } else if (!sheet.blank) {
     // A few lines of "text": well above any blank-page tolerance.
     for (int y = 8; y < 40; y += 6)
       for (int x = 4; x < sheet.width - 4; ++x) page.Bitmap.SetWhite(x, y, false);

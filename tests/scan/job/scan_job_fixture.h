@@ -28,6 +28,7 @@ struct TSheet {
   int width = 64;
   bool blank = false;
   int inkPixels = 0;  // on a blank sheet: a few dark pixels, as a signature or a speck
+  bool noise = false;  // random pixels, which no coder can make small
 };
 
 TPage MakeSheetPage(const TSheet& sheet);
@@ -61,17 +62,23 @@ class TRecordingUi : public TScanJobUi {
   QStringList messages;
   QStringList dialogNames;  // the name each dialog opened with
   std::vector<bool> dialogShowedCustomerNumber;
-  std::function<void()> beforeAnswer;         // runs as each dialog opens
-  std::vector<std::pair<int, int>> progress;  // (done, total) as reported
+  std::function<void()> beforeAnswer;            // runs as each dialog opens
+  std::function<void(const QString&)> onStatus;  // runs as each status shows
+  std::vector<std::pair<int, int>> progress;     // (done, total) as reported
   int closed = 0;
+  int keptPages = 0;  // what the job said it kept, 0 when it said nothing
 
-  void ShowStatus(const QString& text) override { statuses << text; }
+  void ShowStatus(const QString& text) override {
+    statuses << text;
+    if (onStatus) onStatus(text);
+  }
   void ShowMessage(const QString& text) override { messages << text; }
   void ProcessMessages() override {}
   void SetBusyCursor(bool) override {}
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
   void JobClosed() override { ++closed; }
   void ShowProgress(int done, int total) override { progress.emplace_back(done, total); }
+  void PagesKept(int count) override { keptPages = count; }
 };
 
 // A data folder, an output folder, one profile and a job over a fake scanner.

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "profiles/profile_options.h"
+#include "scan/store/job_folders.h"
+#include "scan/store/page_store.h"
 #include "scan_job_fixture.h"
 
 namespace quorvane::job_test {
@@ -131,6 +134,21 @@ TEST_F(ScanJobOcrTest, WaitingForRecognitionReportsItsProgressBeforeTheSave) {
   const std::vector<std::pair<int, int>> recognition(ui.progress.begin(), ui.progress.end() - 3);
   EXPECT_EQ(recognition.back(), std::make_pair(0, 0));
   EXPECT_EQ(recognition[recognition.size() - 2], std::make_pair(2, 2));
+}
+
+// Pages a crash left behind get the words the job would have given them.
+TEST_F(ScanJobOcrTest, RecoveredPagesAreRecognisedToo) {
+  SetOcr(true);
+  QString folder;
+  {
+    TPageStore crashed(JobFoldersRoot(), TJobInfo{1, "Akte", now});
+    for (const int width : {64, 80}) crashed.Add(MakeSheetPage({width}));
+    crashed.Flush();
+    folder = crashed.Folder();
+  }
+  ui.answers = {TAnswer{true, "Gerettet", ""}};
+  EXPECT_EQ(Job().RecoverJob(std::make_unique<TPageStore>(folder)), TJobOutcome::Saved);
+  EXPECT_EQ(PageTexts(OutputPath("Gerettet.pdf")), (QStringList{"Blatt64", "Blatt80"}));
 }
 
 TEST_F(ScanJobOcrTest, WithoutTheOptionOrForTiffNothingIsRecognised) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "scan_job_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace quorvane::job_test {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(ScanJobTest, AReviewThatDeletedEveryPageLeavesNothingToSave) {
     while (pages.PageCount() > 0) pages.DeletePage(0);
   };
   ui.answers = {TAnswer{false, std::nullopt, ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
   EXPECT_EQ(ui.statuses.last(), kNoPageLeft);
   EXPECT_EQ(ui.dialogNames.size(), 1);
   EXPECT_TRUE(OutputFiles().isEmpty());
@@ -135,9 +136,8 @@ TEST_F(ScanJobTest, CancelledDialogDiscardsThePages) {
 TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {
   SetProfile({{pfFolder, home.filePath("nirgends")}});
   source.sheets = {{64}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
-  const QString message =
-      QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+  const QString message = QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
   EXPECT_EQ(ui.messages, QStringList{message});
   EXPECT_TRUE(LogLines().contains(message));
   EXPECT_EQ(source.acquisitions, 0);
@@ -149,10 +149,9 @@ TEST_F(ScanJobTest, FolderGoneWhileNamingEndsTheJobAfterTheDialog) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, "Name", ""}};
   ui.beforeAnswer = [this] { ASSERT_TRUE(outputDir.removeRecursively()); };
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
-  EXPECT_EQ(
-      ui.messages,
-      QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  EXPECT_EQ(ui.keptPages, 1);
+  EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(pages.PageCount(), 0);
 }
 
@@ -176,7 +175,7 @@ TEST_F(ScanJobTest, ScannerProblemsEndTheJobBeforeTheDialog) {
     source.emptyFeeder = c.emptyFeeder;
     source.failBeforeFirstPage = c.failure;
     source.sheets = {{64}};
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
     EXPECT_EQ(ui.messages, QStringList{c.message});
     EXPECT_TRUE(ui.dialogNames.isEmpty());
     EXPECT_TRUE(LogLines().contains(c.message));
@@ -190,7 +189,7 @@ TEST_F(ScanJobTest, PagesBeforeAJamAreKeptForSaving) {
   source.sheets = {{64}, {72}, {80}, {88}};
   source.failAfterPages = 2;
   ui.answers = {TAnswer{true, "Teil", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SavedIncomplete);
   EXPECT_EQ(ui.messages, QStringList{"Scan Fehler: Document feeder jammed"});
   EXPECT_EQ(TiffPageCount(OutputPath("Teil.tif")), 2);
   EXPECT_TRUE(Job().AcquisitionInterrupted());
@@ -216,10 +215,55 @@ TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
       std::any_of(log.cbegin(), log.cend(), [](const QString& line) { return line.startsWith("Save Error "); }));
 }
 
+// Another program saves under the name after the job checked it: the job
+// asks again rather than replace that file.
+TEST_F(ScanJobTest, ANameTakenDuringTheSaveIsAskedForAgain) {
+  SetProfile({{pfSaveAsTif, true}});
+  source.sheets = {{64}};
+  ui.answers = {TAnswer{true, "Brief", ""}, TAnswer{true, "Brief2", ""}};
+  ui.onStatus = [this](const QString& text) {
+    if (text != "Speicher Datei: Brief.tif") return;
+    QFile other(OutputPath("Brief.tif"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("not ours");
+  };
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(ui.messages, QStringList{"Diese Datei existiert bereits!"});
+  EXPECT_EQ(ui.dialogNames.size(), 2);
+  QFile other(OutputPath("Brief.tif"));
+  ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+  EXPECT_EQ(other.readAll(), "not ours");
+  EXPECT_EQ(TiffPageCount(OutputPath("Brief2.tif")), 1);
+}
+
+// The job folder's disk fills up mid-stack: the user hears of it before the
+// dialog, and the folder keeps the pages before the failure, without a gap.
+TEST_F(ScanJobTest, AFailingJobFolderIsReportedAndKeepsTheFirstPages) {
+  source.sheets = {{64}, {72}, {8000, false, 0, true}, {80}};
+  ui.answers = {TAnswer{false, std::nullopt, ""}};
+  ui.beforeAnswer = [this] {
+    const QDir jobs(home.filePath("jobs"));
+    const QString job = jobs.entryList({"job-*"}, QDir::Dirs).value(0);
+    EXPECT_EQ(QDir(jobs.filePath(job)).entryList({"*.qvp"}, QDir::Files).size(), 2);
+  };
+  {
+    testing::FileSizeLimit full(16 * 1024);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Cancelled);
+  }
+  const auto reported = std::find_if(ui.statuses.cbegin(), ui.statuses.cend(), [](const QString& status) {
+    return status.startsWith(QString::fromUtf8("Die Seiten k\u00f6nnen nicht zwischengespeichert werden: "));
+  });
+  ASSERT_NE(reported, ui.statuses.cend());
+  const qsizetype dialog = ui.statuses.indexOf(QString::fromUtf8("Sie k\u00f6nnen das Dokument jetzt speichern!"));
+  EXPECT_LT(reported - ui.statuses.cbegin(), dialog);
+  EXPECT_TRUE(LogLines().contains(*reported));
+}
+
 TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, QString(300, QLatin1Char('a')), ""}, TAnswer{false, std::nullopt, ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  EXPECT_EQ(ui.keptPages, 1);
   EXPECT_TRUE(OutputFiles().isEmpty());
 }
 
@@ -275,7 +319,7 @@ TEST_F(ScanJobTest, NoPageLeftWritesNothingAndSaysSo) {
     for (const auto& [field, value] : c.profile) SetProfile({{field, value}});
     source.sheets = c.sheets;
     ui = TRecordingUi();
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Failed);
+    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
     EXPECT_TRUE(ui.dialogNames.isEmpty());
     EXPECT_EQ(ui.statuses.last(),
               QString::fromUtf8("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert."));

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <random>
 
 #include "scan/page_list.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
+#include "support/file_size_limit.h"
 
 namespace quorvane {
 namespace {
@@ -120,26 +122,63 @@ TEST_F(PageStoreTest, AnUnreadableLockHoldsItsFolderForAMinuteOnly) {
   EXPECT_EQ(jobs[0].PageCount, 1);
 }
 
-TEST_F(PageStoreTest, DamagedFoldersAreSetAsideNotOfferedAndNotLost) {
+// Looking for unsaved jobs changes nothing: a damaged page does not take the
+// job's other pages with it, and what cannot be read at all stays where it is.
+TEST_F(PageStoreTest, LookingForUnsavedJobsNamesDamageAndChangesNothing) {
   QString damaged, foreign, empty;
   {
     TPageStore store(Root(), Info("A"));
-    store.Add(NumberedPage(1));
+    for (int i = 0; i < 12; ++i) store.Add(NumberedPage(i % 10));
     store.Flush();
     damaged = store.Folder();
   }
-  QFile page(QDir(damaged).filePath(PageFiles(damaged).first()));
+  const QString brokenPage = QDir(damaged).filePath(PageFiles(damaged)[4]);
+  QFile page(brokenPage);
   ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
   page.write("garbage");
   page.close();
   foreign = QDir(Root()).filePath("job-foreign");
   QDir().mkpath(foreign);  // no job description
-  { empty = TPageStore(Root(), Info("B")).Folder(); }
+  TJobInfo later = Info("B");
+  later.Started = later.Started.addSecs(1);  // a folder name of its own
+  { empty = TPageStore(Root(), later).Folder(); }
 
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(Root());
+    ASSERT_EQ(jobs.size(), 2u);
+    const auto& found = jobs[0].Folder == damaged ? jobs[0] : jobs[1];
+    const auto& none = jobs[0].Folder == damaged ? jobs[1] : jobs[0];
+    EXPECT_EQ(found.PageCount, 11);
+    EXPECT_EQ(found.DamagedFiles, QStringList{brokenPage});
+    EXPECT_EQ(none.Folder, empty);
+    EXPECT_EQ(none.PageCount, 0);
+  }
+  EXPECT_EQ(PageFiles(damaged).size(), 12);
+  EXPECT_TRUE(QFileInfo(foreign).isDir());
+  EXPECT_TRUE(QFileInfo(empty).isDir());
+}
+
+// A link where a job folder or a page file should be is never followed: the
+// files it points at stay, and so does the link.
+TEST_F(PageStoreTest, RemovingAFolderNeverFollowsALink) {
+  QTemporaryDir elsewhere;
+  QFile precious(elsewhere.filePath("Steuer.pdf"));
+  ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+  precious.write("%PDF");
+  precious.close();
+  QDir().mkpath(Root());
+  ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(Root()).filePath("job-link")));
+  QFile(QDir(elsewhere.path()).filePath("job.ini")).open(QIODevice::WriteOnly);
+  EXPECT_THROW(TPageStore{QDir(Root()).filePath("job-link")}, std::runtime_error);
   EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
-  EXPECT_TRUE(QFileInfo::exists(damaged + ".damaged"));
-  EXPECT_TRUE(QFileInfo::exists(foreign + ".damaged"));
-  EXPECT_FALSE(QFileInfo::exists(empty));  // a job without pages has nothing to offer
+
+  TPageStore store(Root(), Info("C"));
+  store.Add(NumberedPage(1));
+  store.Flush();
+  ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(store.Folder()).filePath("inside")));
+  store.RemoveFolder();
+  EXPECT_TRUE(QFileInfo::exists(precious.fileName()));
+  EXPECT_FALSE(QFileInfo::exists(store.Folder())) << "renamed out of the jobs namespace first";
   EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
 }
 
@@ -152,6 +191,54 @@ TEST_F(PageStoreTest, TheWriterKeepsPaceAndDropsDiscardedPages) {
   EXPECT_EQ(PageFiles(store.Folder()).size(), 10);
   for (int i = 1; i < 20; i += 2) EXPECT_TRUE(pages[static_cast<std::size_t>(i)]->IsOnDisk()) << i;
   EXPECT_TRUE(store.TakeWriteError().isEmpty());
+  store.RemoveFolder();
+}
+
+// A kill during RemoveFolder leaves a folder out of the jobs namespace: never
+// offered, and gone at the next look.
+TEST_F(PageStoreTest, ARemovalAKillInterruptedIsFinishedLater) {
+  QString folder;
+  {
+    TPageStore store(Root(), Info("E"));
+    for (int i = 0; i < 12; ++i) store.Add(NumberedPage(i % 10));
+    store.Flush();
+    folder = store.Folder();
+  }
+  const QString removing = QDir(Root()).filePath("." + QFileInfo(folder).fileName() + ".removing");
+  ASSERT_TRUE(QDir().rename(folder, removing));
+  QFile::remove(QDir(removing).filePath(PageFiles(removing).first()));  // the kill came half-way
+  EXPECT_TRUE(FindUnsavedJobs(Root()).empty());
+  FinishInterruptedRemovals(Root());
+  EXPECT_FALSE(QFileInfo::exists(removing));
+  EXPECT_TRUE(QDir(Root()).isEmpty());
+}
+
+// A page too big for the disk: it and every page after it stay in memory,
+// so the folder holds the first pages of the stack and no gap.
+TEST_F(PageStoreTest, AfterAFailedWriteTheFolderHoldsOnlyTheFirstPages) {
+  TPageStore store(Root(), Info("D"));
+  std::vector<std::shared_ptr<TStoredPage>> pages;
+  for (int i = 0; i < 3; ++i) pages.push_back(store.Add(NumberedPage(i)));
+  store.Flush();
+  {
+    testing::FileSizeLimit full(64 * 1024);
+    TPage big;
+    big.Bitmap = TPageBitmap(1500, 1500, pf24RGB);
+    std::mt19937 noise(7);  // nothing for the compressor to find
+    for (int y = 0; y < 1500; ++y)
+      for (std::size_t x = 0; x < big.Bitmap.UsedRowBytes(); ++x)
+        big.Bitmap.Row(y)[x] = static_cast<std::uint8_t>(noise());
+    pages.push_back(store.Add(std::move(big)));
+    store.Flush();
+  }
+  for (int i = 3; i < 12; ++i) pages.push_back(store.Add(NumberedPage(i % 10)));
+  store.Flush();
+
+  EXPECT_TRUE(store.WriteFailed());
+  EXPECT_FALSE(store.TakeWriteError().isEmpty());
+  EXPECT_EQ(PageFiles(store.Folder()).size(), 3);
+  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]->IsOnDisk(), i < 3) << i;
+  EXPECT_TRUE(SamePixels(*pages.back()->Pixels(), NumberedPage(1).Bitmap));  // still in memory, whole
   store.RemoveFolder();
 }
 

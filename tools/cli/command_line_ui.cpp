@@ -1,0 +1,28 @@
+#include "command_line_ui.h"
+
+#include "command_line.h"
+
+#include <QStringList>
+
+namespace quorvane::cli {
+
+void TCommandLineUi::ShowStatus(const QString& text) {
+  if (showStatuses_) out_ << text << Qt::endl;
+}
+
+void TCommandLineUi::ShowMessage(const QString& text) { PrintError(text); }
+
+TFileNameAnswer TCommandLineUi::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {
+  ++dialogs_;
+  TFileNameAnswer answer;
+  answer.fileName = answer_.name.value_or(fileName);
+  if (showCustomerNumber) answer.customerNumber = answer_.customerNumber;
+  answer.confirmed = !answer_.cancel && dialogs_ == 1;
+  return answer;
+}
+
+void TCommandLineUi::PagesKept(int count) {
+  PrintError(QStringLiteral("Die %1 Seiten bleiben erhalten: quorvane-cli recover").arg(count));
+}
+
+}  // namespace quorvane::cli

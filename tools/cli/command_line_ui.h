@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+#include <optional>
+
+#include "scan/job/scan_job_ui.h"
+
+namespace quorvane::cli {
+
+// How the file-name dialog is answered without a person: once, from the
+// arguments; when it comes again (a name refused) it is cancelled, so no
+// answer loops.
+struct TDialogAnswer {
+  std::optional<QString> name;  // nullopt: the proposed name
+  QString customerNumber;
+  bool cancel = false;
+};
+
+// A job's user interface on a terminal: statuses on stdout (when wanted),
+// messages on stderr.
+class TCommandLineUi : public TScanJobUi {
+ public:
+  TCommandLineUi(TDialogAnswer answer, bool showStatuses) : answer_(std::move(answer)), showStatuses_(showStatuses) {}
+
+  void ShowStatus(const QString& text) override;
+  void ShowMessage(const QString& text) override;
+  void ProcessMessages() override {}
+  void SetBusyCursor(bool) override {}
+  TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
+  void PagesKept(int count) override;
+
+ private:
+  TDialogAnswer answer_;
+  bool showStatuses_;
+  QTextStream out_{stdout};
+  int dialogs_ = 0;
+};
+
+}  // namespace quorvane::cli
