@@ -201,7 +201,7 @@ TEST_F(CliRecoverTest, AfterAnyFaultRecoverOffersExactlyTheUnsavedPages) {
     const CliResult saved = Run({"recover", "-o", home_.filePath("out/Gerettet.pdf")});
     EXPECT_EQ(saved.exitCode, exitCode) << saved.err.toStdString();
     ExpectSheets(home_.filePath("out/Gerettet.tif"), expected);
-    EXPECT_TRUE(Run({"recover", "--list"}).out.isEmpty()) << "offered twice";
+    EXPECT_EQ(Run({"recover", "--list"}).out, QStringLiteral("Keine ungespeicherten Seiten.\n")) << "offered twice";
     EXPECT_EQ(Run({"recover", "-o", home_.filePath("out/Nochmal.pdf")}).exitCode, 1);
   }
 }

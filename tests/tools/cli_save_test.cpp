@@ -302,5 +302,26 @@ TEST_F(CliSaveTest, RecognitionThatFailsSavesThePagesWithoutText) {
   EXPECT_TRUE(RunTool("pdfinfo", {Path("Ohne.pdf")}).contains(QRegularExpression("Pages:\\s+2\\n")));
 }
 
+// On a terminal the save shows "Seite n von N" on one line that it keeps
+// overwriting; in a pipe, where a script reads stderr, it shows nothing of it.
+TEST_F(CliSaveTest, ProgressShowsOnATerminalOnly) {
+  const CliResult piped = Save({"-o", Path("Rohr.pdf"), "sheet.pbm", "photo.ppm"});
+  ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+  EXPECT_FALSE(piped.err.contains("Seite")) << piped.err.toStdString();
+
+  // script(1) gives the tool a terminal of its own and copies what it shows.
+  QProcess terminal;
+  terminal.setProcessEnvironment(testing::CliEnvironment(home_.path()));
+  terminal.setWorkingDirectory(home_.path());
+  terminal.start(
+      "script",
+      {"-qec", QStringLiteral("%1 save -o %2 sheet.pbm photo.ppm").arg(QUORVANE_CLI, Path("Tty.pdf")), "/dev/null"});
+  ASSERT_TRUE(terminal.waitForFinished(60000));
+  const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+  EXPECT_EQ(terminal.exitCode(), 0) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("quorvane-cli: Seite 2 von 2")) << shown.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Path("Tty.pdf")));
+}
+
 }  // namespace
 }  // namespace quorvane

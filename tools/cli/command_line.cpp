@@ -2,6 +2,8 @@
 
 #include <QTextStream>
 
+#include <unistd.h>
+
 #include <utility>
 
 namespace quorvane::cli {
@@ -19,11 +21,27 @@ QString OptionNames(const QCommandLineOption& option) {
   return text;
 }
 
+bool StderrIsTerminal() {
+  static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  return terminal;
+}
+
 }  // namespace
 
 void PrintError(const QString& text) {
   QTextStream err(stderr);
+  // A progress line shown meanwhile gives way to the message.
+  if (StderrIsTerminal()) err << "\r\x1b[K";
   for (const QString& line : text.split(u'\n')) err << "quorvane-cli: " << line << '\n';
+  err.flush();
+}
+
+void ShowTerminalProgress(int done, int total) {
+  if (!StderrIsTerminal()) return;
+  QTextStream err(stderr);
+  // Carriage return and erase to the end of the line: the next report replaces this one.
+  err << "\r\x1b[K";
+  if (total > 0) err << "quorvane-cli: Seite " << done << " von " << total;
   err.flush();
 }
 

@@ -17,6 +17,9 @@ inline constexpr int kExitUsage = 64;
 
 // Writes "quorvane-cli: TEXT" to stderr, one prefix per line.
 void PrintError(const QString& text);
+// "Seite n von N" on one line of stderr that each call overwrites, and
+// cleared by (0, 0); only on a terminal, never into a pipe or a file.
+void ShowTerminalProgress(int done, int total);
 
 class TCommandLine {
  public:

@@ -21,6 +21,8 @@ TFileNameAnswer TCommandLineUi::AskFileNameDialog(const QString& fileName, bool 
   return answer;
 }
 
+void TCommandLineUi::ShowProgress(int done, int total) { ShowTerminalProgress(done, total); }
+
 void TCommandLineUi::PagesKept(int count) {
   PrintError(QStringLiteral("Die %1 Seiten bleiben erhalten: quorvane-cli recover").arg(count));
 }

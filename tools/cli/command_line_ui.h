@@ -29,6 +29,7 @@ class TCommandLineUi : public TScanJobUi {
   void SetBusyCursor(bool) override {}
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
   void PagesKept(int count) override;
+  void ShowProgress(int done, int total) override;
 
  private:
   TDialogAnswer answer_;

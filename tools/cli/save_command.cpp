@@ -219,7 +219,7 @@ int RunSaveCommand(const QStringList& args) {
     return savedStatus();
   }
 
-  TSaveOptions options{parsed.tiff, parsed.outputSize, {}, parsed.overwrite};
+  TSaveOptions options{parsed.tiff, parsed.outputSize, {}, parsed.overwrite, ShowTerminalProgress};
   // Declared before the save so the text source outlives it.
   std::unique_ptr<TTextRecognitionWorker> recognition;
   if (!parsed.ocrLanguages.isEmpty()) {
@@ -227,8 +227,9 @@ int RunSaveCommand(const QStringList& args) {
         [languages = parsed.ocrLanguages] { return MakeTextRecogniser(languages); }, threads);
     for (const int index : pages.AllIndices()) recognition->Add(pages.StoredPage(index));
     // Statuses go to stderr: stdout carries only the written path.
-    options.PageText =
-        AwaitDocumentText(*recognition, pages, pages.AllIndices(), [](const QString& text) { PrintError(text); });
+    options.PageText = AwaitDocumentText(
+        *recognition, pages, pages.AllIndices(), [](const QString& text) { PrintError(text); }, {},
+        ShowTerminalProgress);
     textless = static_cast<int>(RecognitionFailures(*recognition, pages, pages.AllIndices()).size());
   }
   const TSaveResult result = SaveAllPages(pages, parsed.target, options);
