@@ -11,8 +11,8 @@
 // order), pages upright by comparison with the drawn page, residual lean by
 // Leptonica on poppler's rendering.
 //
-//   bench_upright [--pages N]   (default 6: letters and invoices, black and
-//   white and grey, two upside down, two sideways, each leaning about 2°)
+//   bench_upright [--pages N] [--missed]   (--missed names the words each tool missed; default 6: letters and invoices,
+//   black and white and grey, two upside down, two sideways, each leaning about 2°)
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTransform>
 
 #include <cmath>
 #include <cstdio>
@@ -65,35 +64,12 @@ QString RunTool(const QString& program, const QStringList& args, int* exitCode =
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
-int FoundWords(const QStringList& drawn, QStringList found) {
-  int count = 0;
-  for (const QString& word : drawn) {
-    if (const qsizetype at = found.indexOf(word); at >= 0) {
-      found.removeAt(at);
-      ++count;
-    }
-  }
-  return count;
-}
+bool gShowMissed = false;
 
-double Difference(const QImage& a, const QImage& b) {
-  const QSize size(124, 175);
-  const QImage x =
-      a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
-  const QImage y =
-      b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
-  double sum = 0;
-  for (int row = 0; row < size.height(); ++row) {
-    for (int column = 0; column < size.width(); ++column)
-      sum += std::abs(x.constScanLine(row)[column] - y.constScanLine(row)[column]);
-  }
-  return sum / (size.width() * size.height());
-}
-
-// Upright: portrait, and closer to the drawn page than to it upside down.
-bool IsUpright(const QImage& page, const QImage& drawn) {
-  return page.width() < page.height() &&
-         Difference(page, drawn) < Difference(page.transformed(QTransform().rotate(180)), drawn);
+int FoundWords(const QStringList& drawn, const QStringList& found) {
+  const QStringList missed = test::MissedWords(drawn, found);
+  if (gShowMissed && !missed.isEmpty()) std::printf("  missed: %s\n", qPrintable(missed.join(u' ')));
+  return static_cast<int>(drawn.size() - missed.size());
 }
 
 TScore Judge(const QString& pdf, const std::vector<TSheet>& sheets, const QDir& work, const QString& name) {
@@ -104,7 +80,7 @@ TScore Judge(const QString& pdf, const std::vector<TSheet>& sheets, const QDir& 
     RunTool("pdftoppm", {"-r", "150", "-gray", "-f", page, "-l", page, "-singlefile", pdf, prefix});
     const QImage rendered(prefix + ".pgm");
     const QImage drawn = test::ToGreyImage(sheets[i].drawn.Bitmap.View());
-    score.upright += IsUpright(rendered, drawn) ? 1 : 0;
+    score.upright += test::LooksUpright(rendered, drawn) ? 1 : 0;
     const double lean = std::abs(test::LeptonicaSkew(rendered));
     score.worstLean = std::max(score.worstLean, lean);
     score.meanLean += lean / static_cast<double>(sheets.size());
@@ -131,6 +107,7 @@ int main(int argc, char* argv[]) {
   int pages = 6;
   const QStringList args = QCoreApplication::arguments();
   if (const qsizetype at = args.indexOf("--pages"); at > 0 && at + 1 < args.size()) pages = args[at + 1].toInt();
+  gShowMissed = args.contains("--missed");
   QTemporaryDir dir;
   const QDir work(dir.path());
 

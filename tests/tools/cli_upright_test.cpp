@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTransform>
 
 #include <cmath>
 #include <cstdlib>
@@ -28,34 +27,6 @@ struct TFedCase {
   int quarterTurns;
   double degrees;
 };
-
-// Mean difference of two grey pictures brought to one small size.
-double Difference(const QImage& a, const QImage& b) {
-  const QSize size(124, 175);
-  const QImage x =
-      a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
-  const QImage y =
-      b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
-  double sum = 0;
-  for (int row = 0; row < size.height(); ++row) {
-    for (int column = 0; column < size.width(); ++column)
-      sum += std::abs(x.constScanLine(row)[column] - y.constScanLine(row)[column]);
-  }
-  return sum / (size.width() * size.height());
-}
-
-// How many of the drawn words are among the found ones, in any order (a
-// table's columns may be read one after the other).
-qsizetype FoundWords(const QStringList& drawn, QStringList found) {
-  qsizetype count = 0;
-  for (const QString& word : drawn) {
-    if (const qsizetype at = found.indexOf(word); at >= 0) {
-      found.removeAt(at);
-      ++count;
-    }
-  }
-  return count;
-}
 
 QString RunTool(const QString& program, const QStringList& args) {
   QProcess process;
@@ -98,16 +69,14 @@ TEST(CliUpright, SheetsFedTurnedAndLeaningComeOutUprightStraightAndRead) {
     const QImage rendered(prefix + ".pgm");
     ASSERT_FALSE(rendered.isNull()) << page;
     const QImage upright = test::ToGreyImage(drawn[i].Bitmap.View());
-    EXPECT_LT(rendered.width(), rendered.height()) << "page " << page << " lies sideways";
-    EXPECT_LT(Difference(rendered, upright), Difference(rendered.transformed(QTransform().rotate(180)), upright))
-        << "page " << page << " is upside down";
+    EXPECT_TRUE(test::LooksUpright(rendered, upright)) << "page " << page;
     EXPECT_LE(std::abs(test::LeptonicaSkew(rendered)), 0.1) << "page " << page;
 
     const QStringList found = RunTool("pdftotext", {"-enc", "UTF-8", "-f", QString::number(page), "-l",
                                                     QString::number(page), home.filePath("Stapel.pdf"), "-"})
                                   .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     const QStringList words = test::WordTexts(drawn[i].Words);
-    EXPECT_GE(FoundWords(words, found), words.size() * 95 / 100) << "page " << page;
+    EXPECT_LE(test::MissedWords(words, found).size(), words.size() * 5 / 100) << "page " << page;
   }
 }
 

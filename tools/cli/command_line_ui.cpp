@@ -4,7 +4,22 @@
 
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace quorvane::cli {
+
+int JobExitStatus(TJobOutcome outcome) {
+  switch (outcome) {
+    case TJobOutcome::Saved: return 0;
+    case TJobOutcome::SavedIncomplete: return 5;
+    case TJobOutcome::SaveFailed: return 1;
+    case TJobOutcome::NothingToSave: return 1;
+    case TJobOutcome::Cancelled: return 3;
+    case TJobOutcome::Discarded: return 3;
+    case TJobOutcome::Postponed: return 1;
+  }
+  throw std::logic_error("unknown job outcome");
+}
 
 void TCommandLineUi::ShowStatus(const QString& text) {
   if (showStatuses_) out_ << text << Qt::endl;

@@ -4,9 +4,14 @@
 #include <QTextStream>
 #include <optional>
 
+#include "scan/job/scan_job.h"
 #include "scan/job/scan_job_ui.h"
 
 namespace quorvane::cli {
+
+// The exit status of a job that ran: 0 saved, 1 failed or postponed with the
+// pages kept, 3 cancelled or discarded by the user, 5 saved without all pages.
+int JobExitStatus(TJobOutcome outcome);
 
 // How the file-name dialog is answered without a person: once, from the
 // arguments; when it comes again (a name refused) it is cancelled, so no

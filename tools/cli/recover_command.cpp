@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kIncomplete = 5;
 
 struct TRecoverArguments {
   bool list = false;
@@ -55,26 +54,6 @@ std::optional<int> ParseArguments(const QStringList& args, TRecoverArguments& pa
   if (parsed.list == !parsed.target.isEmpty())
     return commandLine.UsageError(QStringLiteral("Entweder --list oder -o ZIEL."));
   return std::nullopt;
-}
-
-int ExitStatus(TJobOutcome outcome) {
-  switch (outcome) {
-    case TJobOutcome::Saved:
-      return kDone;
-    case TJobOutcome::SavedIncomplete:
-      return kIncomplete;
-    case TJobOutcome::SaveFailed:
-      return kFailed;
-    case TJobOutcome::NothingToSave:
-      return kFailed;
-    case TJobOutcome::Cancelled:
-      return kFailed;
-    case TJobOutcome::Discarded:
-      return kFailed;
-    case TJobOutcome::Postponed:
-      return kFailed;  // the target's name was refused
-  }
-  return kFailed;
 }
 
 // The job's own profile runs the steps after acquisition, so the documents
@@ -107,7 +86,7 @@ int RecoverJob(const TUnsavedJob& unsaved, const QString& target) {
   QTextStream out(stdout);
   for (const QString& document : job.SavedDocuments()) out << document << Qt::endl;
   if (outcome == TJobOutcome::NothingToSave) PrintError(QStringLiteral("Keine Seite ist lesbar."));
-  return ExitStatus(outcome);
+  return JobExitStatus(outcome);
 }
 
 }  // namespace

@@ -22,12 +22,9 @@ namespace quorvane::cli {
 
 namespace {
 
-constexpr int kSaved = 0;
 constexpr int kFailed = 1;
 constexpr int kUnreadableProfiles = 2;
-constexpr int kCancelled = 3;
 constexpr int kProfilesInUse = 4;
-constexpr int kIncompleteStack = 5;
 // Long enough for a window that is just closing, short enough for a script.
 constexpr int kLockWaitMs = 3000;
 
@@ -83,26 +80,6 @@ std::unique_ptr<TAcquisitionSource> OpenSource(const QString& source) {
   return OpenScanner(name);
 }
 
-int ExitStatus(TJobOutcome outcome) {
-  switch (outcome) {
-    case TJobOutcome::Saved:
-      return kSaved;
-    case TJobOutcome::SavedIncomplete:
-      return kIncompleteStack;
-    case TJobOutcome::SaveFailed:
-      return kFailed;
-    case TJobOutcome::NothingToSave:
-      return kFailed;
-    case TJobOutcome::Cancelled:
-      return kCancelled;
-    case TJobOutcome::Discarded:
-      return kCancelled;
-    case TJobOutcome::Postponed:
-      return kFailed;
-  }
-  return kFailed;
-}
-
 bool LocateTitle(TMemData& table, const QString& title) {
   for (table.First(); !table.Eof(); table.Next()) {
     if (table.Value(pfVantelTitel).toString() == title) return true;
@@ -148,7 +125,7 @@ int RunScanCommand(const QStringList& args) {
       TPageList pages;
       TScanJob job(dm, pages, ui, ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
-      status = ExitStatus(job.RunScanJob());
+      status = JobExitStatus(job.RunScanJob());
       if (job.AcquisitionInterrupted()) {
         // A script must not take a document that lacks part of the stack for complete.
         PrintError(QStringLiteral("Der Stapel ist nicht vollst\u00e4ndig: %1 Seiten gelesen.").arg(job.ScannedPages()));

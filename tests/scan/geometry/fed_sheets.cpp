@@ -6,6 +6,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "writers/common/luminance.h"
 
@@ -53,6 +54,41 @@ TPageBitmap FedSheet(const TPageBitmap& upright, int quarterTurns, double degree
   painter.drawImage(0, 0, turned);
   painter.end();
   return FromGreyImage(fed, upright.PixelFormat());
+}
+
+namespace {
+
+double MeanDifference(const QImage& a, const QImage& b) {
+  const QSize size(124, 175);
+  const QImage x =
+      a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+  const QImage y =
+      b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+  double sum = 0;
+  for (int row = 0; row < size.height(); ++row) {
+    for (int column = 0; column < size.width(); ++column)
+      sum += std::abs(x.constScanLine(row)[column] - y.constScanLine(row)[column]);
+  }
+  return sum / (size.width() * size.height());
+}
+
+}  // namespace
+
+bool LooksUpright(const QImage& page, const QImage& drawn) {
+  return page.width() < page.height() &&
+         MeanDifference(page, drawn) < MeanDifference(page.transformed(QTransform().rotate(180)), drawn);
+}
+
+QStringList MissedWords(const QStringList& drawn, QStringList found) {
+  QStringList missed;
+  for (const QString& word : drawn) {
+    if (const qsizetype at = found.indexOf(word); at >= 0) {
+      found.removeAt(at);
+    } else {
+      missed << word;
+    }
+  }
+  return missed;
 }
 
 double LeptonicaSkew(const QImage& image) {

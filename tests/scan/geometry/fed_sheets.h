@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QStringList>
 
 #include "writers/common/page_bitmap.h"
 
@@ -14,6 +15,14 @@ TPageBitmap FromGreyImage(const QImage& image, TPagePixelFormat format);
 // The sheet as a feeder gives it: turned clockwise by quarter turns, then
 // leaning clockwise by `degrees`, drawn by Qt (not by the code under test).
 TPageBitmap FedSheet(const TPageBitmap& upright, int quarterTurns, double degrees);
+
+// Whether a page (as rendered) stands upright: portrait, and closer to the
+// drawn page than to it upside down, compared at a small common size.
+bool LooksUpright(const QImage& page, const QImage& drawn);
+
+// The drawn words missing among the found ones, in any order (a table's
+// columns may be read one after the other); each found word counts once.
+QStringList MissedWords(const QStringList& drawn, QStringList found);
 
 // Leptonica's measure of how far the page's lines lean, in degrees: a judge
 // independent of our own skew finder.
