@@ -104,7 +104,8 @@ void TFileNameDlg::ReviewPages() {
     return;
   }
   activateWindow();
-  if (focused) focused->setFocus();
+  // Back to the name, so that Enter saves at once; the button the review was opened with would take Enter for nothing.
+  (focused && focused != reviewButton_ ? focused : fileNameTextEdit_)->setFocus();
 }
 
 void TFileNameDlg::CentreOverMainWindow() {

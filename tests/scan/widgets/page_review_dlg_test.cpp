@@ -115,5 +115,36 @@ TEST(PageReview, DeletingEveryPageClosesTheNameDialogWithNothingToSave) {
   EXPECT_EQ(told, kNoPageLeft);
 }
 
+// Opened with its button and closed again, the review leaves the name as it
+// was and the focus on it, so that Enter saves at once.
+TEST(PageReview, AfterTheReviewEnterSavesUnderTheNameAsItWas) {
+  TPageList pages;
+  pages.AddPage(PageOfWidth(10));
+  TFileNameDlg dialog;
+  dialog.SetPageList(&pages);
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTimer::singleShot(0, [&] {
+      auto* review = dialog.findChild<TPageReviewDlg*>();
+      ASSERT_NE(review, nullptr);
+      review->reject();
+      QTimer::singleShot(0, [&] {
+        QWidget* focused = dialog.focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), dialog.FileNameTextEdit()->objectName());
+        QTest::keyClick(focused, Qt::Key_Return);
+        // Enter that did not save leaves the dialog open: cancel it, so the test fails instead of waiting.
+        QTimer::singleShot(2000, &dialog, [&dialog] { dialog.reject(); });
+      });
+    });
+    // A mouse click leaves the focus on the button it pressed.
+    dialog.ReviewButton()->setFocus();
+    dialog.ReviewButton()->click();
+  });
+  const TFileNameAnswer answer = dialog.Ask(QStringLiteral("Brief"), false);
+  EXPECT_TRUE(answer.confirmed);
+  EXPECT_EQ(answer.fileName, QStringLiteral("Brief"));
+}
+
 }  // namespace
 }  // namespace quorvane
