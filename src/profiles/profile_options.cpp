@@ -23,6 +23,8 @@ TProfileOptions ReadProfileOptions(int profileId) {
   options.Ocr = ReadSwitch(profileId, "Ocr");
   const QString languages = ReadRegString(Group(profileId), QStringLiteral("OcrLanguages")).trimmed();
   if (!languages.isEmpty()) options.OcrLanguages = languages;
+  options.AutoRotate = ReadSwitch(profileId, "AutoRotate");
+  options.Deskew = ReadSwitch(profileId, "Deskew");
   return options;
 }
 
@@ -31,6 +33,8 @@ void WriteProfileOptions(int profileId, const TProfileOptions& options) {
   WriteSwitch(profileId, "Ocr", options.Ocr);
   WriteRegString(Group(profileId), QStringLiteral("OcrLanguages"),
                  languages.isEmpty() ? kDefaultOcrLanguages : languages);
+  WriteSwitch(profileId, "AutoRotate", options.AutoRotate);
+  WriteSwitch(profileId, "Deskew", options.Deskew);
 }
 
 void ResetProfileOptions(int profileId) { WriteProfileOptions(profileId, TProfileOptions{}); }

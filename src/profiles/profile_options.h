@@ -14,6 +14,9 @@ struct TProfileOptions {
   // "Texterkennung (durchsuchbares PDF)" and its languages.
   bool Ocr = false;
   QString OcrLanguages = kDefaultOcrLanguages;
+  // "Seiten automatisch drehen" and "Seiten gerade ausrichten".
+  bool AutoRotate = false;
+  bool Deskew = false;
 };
 
 // The profile's options; a profile that never set them has all off.

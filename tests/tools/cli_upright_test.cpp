@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "business_pages.h"
 #include "cli_process.h"
 #include "fed_sheets.h"
+#include "profiles/profile_options.h"
+#include "profiles/profile_store.h"
 
 namespace quorvane {
 namespace {
@@ -78,6 +81,60 @@ TEST(CliUpright, SheetsFedTurnedAndLeaningComeOutUprightStraightAndRead) {
     const QStringList words = test::WordTexts(drawn[i].Words);
     EXPECT_LE(test::MissedWords(words, found).size(), words.size() * 5 / 100) << "page " << page;
   }
+}
+
+// A scan whose profile asks for upright and straight pages gets them as the
+// sheets arrive: the saved document, the log and the statuses say so.
+TEST(CliUpright, AScanTurnsAndStraightensAsItsProfileAsks) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  qputenv("QUORVANE_HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  ASSERT_TRUE(QDir(home.path()).mkpath("stack"));
+  ASSERT_TRUE(QDir(home.path()).mkpath("out"));
+  {
+    TProfileStore dm;
+    dm.LoadProfiles();
+    dm.MemData.Insert();
+    dm.MemDataTitel.SetAsString(QStringLiteral("Post"));
+    dm.MemDataFileName.SetAsString(QStringLiteral("Stapel"));
+    dm.MemDataFolder.SetAsString(home.filePath("out"));
+    dm.MemDataFarbe.SetAsInteger(1);
+    dm.MemData.Post();
+    dm.SaveProfiles();
+    TProfileOptions options;
+    options.AutoRotate = true;
+    options.Deskew = true;
+    WriteProfileOptions(dm.MemDataID.AsInteger(), options);
+  }
+  const std::vector<TFedCase> cases = {{test::TBusinessPage::Letter, pf1Bit, 2, 2},
+                                       {test::TBusinessPage::Invoice, pf1Bit, 1, -1.5},
+                                       {test::TBusinessPage::Letter, pf1Bit, 0, 0}};
+  std::vector<test::TDrawnPage> drawn;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const TFedCase& c = cases[i];
+    drawn.push_back(test::DrawBusinessPage(c.kind, c.format, static_cast<int>(i)));
+    QImage image = test::ToGreyImage(test::FedSheet(drawn.back().Bitmap, c.quarterTurns, c.degrees).View());
+    ASSERT_TRUE(image.convertToFormat(QImage::Format_Mono).save(home.filePath(QStringLiteral("stack/%1.png").arg(i))));
+  }
+
+  const CliResult result = testing::RunCli(
+      home.path(), {"scan", "--profile", "Post", "--source", "folder:" + home.filePath("stack"), "--name", "Stapel"});
+  ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_TRUE(result.out.contains(QString::fromUtf8("Seite 1 um 180° gedreht"))) << result.out.toStdString();
+  const QString pdf = home.filePath("out/Stapel.pdf");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const QString page = QString::number(i + 1);
+    const QString prefix = home.filePath("page" + page);
+    RunTool("pdftoppm", {"-r", "150", "-gray", "-f", page, "-l", page, "-singlefile", pdf, prefix});
+    const QImage rendered(prefix + ".pgm");
+    ASSERT_FALSE(rendered.isNull()) << page.toStdString();
+    EXPECT_TRUE(test::LooksUpright(rendered, test::ToGreyImage(drawn[i].Bitmap.View())))
+        << "page " << page.toStdString();
+    EXPECT_LE(std::abs(test::LeptonicaSkew(rendered)), 0.1) << "page " << page.toStdString();
+  }
+  qunsetenv("QUORVANE_HOME");
+  qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
     form->addWidget(checkBox, row++, 0);
   }
   connect(stapelCheckbox_, &QCheckBox::toggled, this, &TProfileEditor::BatchSwitchChanged);
-  BuildOcrControls(box, form, row++);
+  row = BuildOptionControls(box, form, row);
 
   constexpr int kNoLimit = std::numeric_limits<int>::max();
   // The thumbnail size is used within its limits; the other values as stored.
@@ -385,7 +385,7 @@ void TProfileEditor::SetAddAction(QAction* action) {
   connect(addButton_, &QPushButton::clicked, action, &QAction::trigger);
 }
 
-void TProfileEditor::BuildOcrControls(QWidget* box, QGridLayout* form, int row) {
+int TProfileEditor::BuildOptionControls(QWidget* box, QGridLayout* form, int row) {
   ocrCheck_ = new QCheckBox(QStringLiteral("Texterkennung (durchsuchbares PDF)"), box);
   ocrCheck_->setObjectName(QStringLiteral("OcrCheckBox"));
   ocrLanguages_ = new QLineEdit(box);
@@ -394,27 +394,43 @@ void TProfileEditor::BuildOcrControls(QWidget* box, QGridLayout* form, int row) 
   form->addWidget(ocrCheck_, row, 0);
   form->addWidget(new QLabel(QStringLiteral("Sprachen"), box), row, 1);
   form->addWidget(ocrLanguages_, row, 2);
-  rowControls_.push_back(ocrCheck_);
-  rowControls_.push_back(ocrLanguages_);
+  autoRotateCheck_ = new QCheckBox(QStringLiteral("Seiten automatisch drehen"), box);
+  autoRotateCheck_->setObjectName(QStringLiteral("AutoRotateCheckBox"));
+  autoRotateCheck_->setToolTip(QStringLiteral("Seiten, die auf dem Kopf oder quer eingezogen wurden, aufrecht drehen"));
+  deskewCheck_ = new QCheckBox(QStringLiteral("Seiten gerade ausrichten"), box);
+  deskewCheck_->setObjectName(QStringLiteral("DeskewCheckBox"));
+  deskewCheck_->setToolTip(QStringLiteral("Schief eingezogene Seiten (bis 5\u00b0) gerade ausrichten"));
+  form->addWidget(autoRotateCheck_, row + 1, 0);
+  form->addWidget(deskewCheck_, row + 2, 0);
+  for (QWidget* control : {static_cast<QWidget*>(ocrCheck_), static_cast<QWidget*>(ocrLanguages_),
+                           static_cast<QWidget*>(autoRotateCheck_), static_cast<QWidget*>(deskewCheck_)})
+    rowControls_.push_back(control);
   // Kept per profile in the settings store, not in the profile file.
   loaders_.push_back([this] {
     const TProfileOptions options = ReadProfileOptions(model_.FieldValue(pfID).toInt());
     ocrCheck_->setChecked(options.Ocr);
     ocrLanguages_->setText(options.OcrLanguages);
+    autoRotateCheck_->setChecked(options.AutoRotate);
+    deskewCheck_->setChecked(options.Deskew);
   });
-  connect(ocrCheck_, &QCheckBox::toggled, this, [this] {
-    if (!loading_) StoreOcrOption();
-  });
+  for (QCheckBox* check : {ocrCheck_, autoRotateCheck_, deskewCheck_}) {
+    connect(check, &QCheckBox::toggled, this, [this] {
+      if (!loading_) StoreProfileOptions();
+    });
+  }
   connect(ocrLanguages_, &QLineEdit::editingFinished, this, [this] {
-    if (!loading_) StoreOcrOption();
+    if (!loading_) StoreProfileOptions();
   });
+  return row + 3;
 }
 
-void TProfileEditor::StoreOcrOption() {
+void TProfileEditor::StoreProfileOptions() {
   if (model_.CurrentRow() < 0) return;
   const int profileId = model_.FieldValue(pfID).toInt();
   TProfileOptions options = ReadProfileOptions(profileId);
   const TProfileOptions stored = options;
+  options.AutoRotate = autoRotateCheck_->isChecked();
+  options.Deskew = deskewCheck_->isChecked();
   options.Ocr = ocrCheck_->isChecked();
   options.OcrLanguages = ocrLanguages_->text().trimmed();
   if (options.OcrLanguages.isEmpty()) options.OcrLanguages = kDefaultOcrLanguages;
@@ -423,6 +439,8 @@ void TProfileEditor::StoreOcrOption() {
     loading_ = true;
     ocrCheck_->setChecked(stored.Ocr);
     ocrLanguages_->setText(stored.OcrLanguages);
+    autoRotateCheck_->setChecked(stored.AutoRotate);
+    deskewCheck_->setChecked(stored.Deskew);
     loading_ = false;
     ShowMessageBox(this, problem);
     return;

@@ -86,8 +86,9 @@ class TProfileEditor : public QWidget {
   void LoadCurrentRow();
   void SelectGridRow();
   // "Texterkennung (durchsuchbares PDF)" and its languages, in `row` of `form`.
-  void BuildOcrControls(QWidget* box, QGridLayout* form, int row);
-  void StoreOcrOption();
+  // The options kept beyond the profile file, from `row` on; returns the next free row.
+  int BuildOptionControls(QWidget* box, QGridLayout* form, int row);
+  void StoreProfileOptions();
 
   TMemDataModel& model_;
   QTableView* grid_ = nullptr;
@@ -99,6 +100,8 @@ class TProfileEditor : public QWidget {
   QCheckBox* stapelCheckbox_ = nullptr;
   QCheckBox* ocrCheck_ = nullptr;
   QLineEdit* ocrLanguages_ = nullptr;
+  QCheckBox* autoRotateCheck_ = nullptr;
+  QCheckBox* deskewCheck_ = nullptr;
   QPlainTextEdit* barcodeWords_ = nullptr;
   QListWidget* fnParamListBox_ = nullptr;
   QPushButton* addButton_ = nullptr;

@@ -98,6 +98,7 @@ TJobOutcome TScanJob::RunScanJob() {
   BeginJob();
   OpenPageStore();
   StartTextRecognition();
+  StartUpright();
   return CloseAfter([this] {
     const TJobOutcome outcome = RunJob();
     return outcome == TJobOutcome::Saved && acquisitionInterrupted_ ? TJobOutcome::SavedIncomplete : outcome;
@@ -306,6 +307,7 @@ bool TScanJob::NewScanJob() {
         outcome = source->Acquire([this, measureBlank](TPage&& page) {
           // The newest page is shown selected; the next one still goes behind it.
           if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
+          MakeArrivedPageUpright(page);
           // Measured now, while the pixels are in memory, not read back from disk later.
           const std::optional<double> share =
               measureBlank ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;

@@ -12,6 +12,7 @@
 #include "scan/job/backup_settings.h"
 #include "scan/job/scan_job_ui.h"
 #include "scan/ocr/text_recogniser.h"
+#include "scan/ocr/upright_page.h"
 
 namespace quorvane {
 
@@ -141,6 +142,10 @@ class TScanJob {
   // profile asks for it, fed page by page, awaited by each PDF save.
   void StartTextRecognition();
   void HandToRecognition(int index);
+  // Pages upright and straight (scan_job_upright.cpp), as the profile asks:
+  // each page as it arrives, before it is stored, read or shown.
+  void StartUpright();
+  void MakeArrivedPageUpright(TPage& page);
   TSaveOptions DocumentSaveOptions(const std::vector<int>& indices);
 
   TProfileStore& profiles_;
@@ -153,6 +158,8 @@ class TScanJob {
   std::unique_ptr<TPageStore> store_;
   TRecogniserMaker makeRecogniser_;
   std::unique_ptr<TTextRecognitionWorker> recognition_;
+  TUprightOptions upright_;
+  std::unique_ptr<TOrientationDetector> orientation_;
   bool scanInProgress_ = false;
   bool acquisitionInterrupted_ = false;
   int scannedPages_ = 0;

@@ -12,10 +12,10 @@
 
 namespace quorvane {
 
-TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrientationDetector& detector) {
+TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrientationDetector* detector) {
   TUprightResult result;
-  if (options.AutoRotate) {
-    if (const std::optional<int> turns = detector.UprightTurns(page.Bitmap.View(), page.Params.DpiX);
+  if (options.AutoRotate && detector) {
+    if (const std::optional<int> turns = detector->UprightTurns(page.Bitmap.View(), page.Params.DpiX);
         turns && *turns != 0) {
       page = TurnedPage(page.Bitmap.View(), page.Params, *turns);
       result.QuarterTurns = *turns;
@@ -35,10 +35,11 @@ std::vector<TUprightResult> MakeAllUpright(std::vector<TPage>& pages, const TUpr
   std::vector<TUprightResult> results(pages.size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
-    const std::unique_ptr<TOrientationDetector> detector = makeDetector();
+    // Without turning, the recognition module is not even opened.
+    const std::unique_ptr<TOrientationDetector> detector = options.AutoRotate ? makeDetector() : nullptr;
     for (std::size_t i = next++; i < pages.size(); i = next++) {
       try {
-        results[i] = MakeUpright(pages[i], options, *detector);
+        results[i] = MakeUpright(pages[i], options, detector.get());
       } catch (const std::exception&) {
         // Not enough memory for a turned copy: the page is saved as it came.
       }

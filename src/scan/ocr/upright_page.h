@@ -28,8 +28,8 @@ struct TUprightResult {
 
 // Turns the page upright and then straightens it, as the options ask; a page
 // whose orientation or skew cannot be told with confidence stays as it is.
-// The resolution follows a sideways turn.
-TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrientationDetector& detector);
+// The resolution follows a sideways turn. The detector is needed only to turn.
+TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrientationDetector* detector);
 
 // Every page made upright as MakeUpright does, on `threads` threads with a
 // detector each; a page that fails stays as it is.

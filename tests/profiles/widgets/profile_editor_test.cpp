@@ -296,5 +296,29 @@ TEST_F(ProfileEditorTest, TextRecognitionIsKeptPerProfileAndRefusesLanguagesNotI
   EXPECT_TRUE(ocr->isChecked());
 }
 
+TEST_F(ProfileEditorTest, TurningAndStraighteningAreKeptPerProfileBesideTheRecognition) {
+  Start({Profile(QStringLiteral("Alpha")), Profile(QStringLiteral("Beta"))});
+  const int alpha = table_.Value(pfID).toInt();
+  auto* rotate = Control<QCheckBox>("AutoRotateCheckBox");
+  auto* deskew = Control<QCheckBox>("DeskewCheckBox");
+  EXPECT_FALSE(rotate->isChecked());
+  EXPECT_FALSE(deskew->isChecked());
+  rotate->click();
+  EXPECT_TRUE(ReadProfileOptions(alpha).AutoRotate);
+  EXPECT_FALSE(ReadProfileOptions(alpha).Deskew);
+  deskew->click();
+  EXPECT_TRUE(ReadProfileOptions(alpha).Deskew);
+  EXPECT_FALSE(ReadProfileOptions(alpha).Ocr) << "each option on its own";
+  EXPECT_FALSE(table_.Modified()) << "the options are not part of the profile file";
+
+  QTableView* grid = editor_->Grid();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model_->index(1, pfVantelTitel)).center());
+  EXPECT_FALSE(rotate->isChecked()) << "Beta has its own options";
+  EXPECT_FALSE(deskew->isChecked());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model_->index(0, pfVantelTitel)).center());
+  EXPECT_TRUE(rotate->isChecked());
+  EXPECT_TRUE(deskew->isChecked());
+}
+
 }  // namespace
 }  // namespace quorvane
