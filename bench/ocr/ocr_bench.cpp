@@ -256,10 +256,14 @@ int main(int argc, char** argv) {
 
   std::vector<TSample> samples;
   for (const int variant : {0, 1}) {
-    samples.push_back({variant ? "letter 2, b/w" : "letter 1, b/w", test::DrawBusinessPage(TBusinessPage::Letter, pf1Bit, variant)});
-    samples.push_back({variant ? "letter 2, grey" : "letter 1, grey", test::DrawBusinessPage(TBusinessPage::Letter, pf24RGB, variant)});
-    samples.push_back({variant ? "invoice 2, b/w" : "invoice 1, b/w", test::DrawBusinessPage(TBusinessPage::Invoice, pf1Bit, variant)});
-    samples.push_back({variant ? "invoice 2, grey" : "invoice 1, grey", test::DrawBusinessPage(TBusinessPage::Invoice, pf24RGB, variant)});
+    samples.push_back(
+        {variant ? "letter 2, b/w" : "letter 1, b/w", test::DrawBusinessPage(TBusinessPage::Letter, pf1Bit, variant)});
+    samples.push_back({variant ? "letter 2, grey" : "letter 1, grey",
+                       test::DrawBusinessPage(TBusinessPage::Letter, pf24RGB, variant)});
+    samples.push_back({variant ? "invoice 2, b/w" : "invoice 1, b/w",
+                       test::DrawBusinessPage(TBusinessPage::Invoice, pf1Bit, variant)});
+    samples.push_back({variant ? "invoice 2, grey" : "invoice 1, grey",
+                       test::DrawBusinessPage(TBusinessPage::Invoice, pf24RGB, variant)});
   }
   if (runs("accuracy")) Accuracy(samples, dir);
   if (runs("size")) Size(samples, dir);

@@ -39,7 +39,8 @@ TPageBitmap FixturePage(Mode mode) {
     // Grey scans arrive as 24-bit pages with three equal samples.
     for (int y = 0; y < kHeight; ++y) {
       std::uint8_t* p = page.Row(y);
-      for (int x = 0; x < kWidth; ++x, p += 3) p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
+      for (int x = 0; x < kWidth; ++x, p += 3)
+        p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
     }
   }
   return page;
@@ -100,15 +101,15 @@ void BM_WriteA4Document(benchmark::State& state) {
   TMultiPageIO io;
   io.Pages = pages;
 
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("qv-bench-" + std::to_string(::getpid()) + ".pdf")).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("qv-bench-" + std::to_string(::getpid()) + ".pdf")).string();
   ResetPeak();
   const double residentBefore = StatusMiB("VmRSS");
   const double bare = BareCoderSeconds(page);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) SaveToFilePDF(path, io, false, AtomicFileSink::TExisting::Replaced);
-  const double perDocument =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(state.iterations());
+  const double perDocument = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                             static_cast<double>(state.iterations());
   state.counters["bare_coders_ms"] = bare * 1000;
   state.counters["writer_adds_percent"] = (perDocument / bare - 1) * 100;
   state.counters["pages_per_s"] =

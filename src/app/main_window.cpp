@@ -192,12 +192,10 @@ void TMainWindow::OfferUnsavedPages() {
       RunGuarded([&] { job_->RecoverJob(std::move(store)); });
       continue;
     }
-    const QString question = QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?")
-                                 .arg(unsaved.PageCount);
+    const QString question =
+        QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?").arg(unsaved.PageCount);
     switch (AskYesNoOrLater(this, question)) {
-      case TYesNoLater::Yes:
-        RecoverPages(std::move(store));
-        break;
+      case TYesNoLater::Yes: RecoverPages(std::move(store)); break;
       case TYesNoLater::No:
         if (AskYesNo(this, GetMsgStr(kDeleteAllPagesMessage))) {
           RunGuarded([&] { job_->DiscardJob(std::move(store)); });
@@ -205,9 +203,7 @@ void TMainWindow::OfferUnsavedPages() {
           WriteLogMsg(QStringLiteral("Unsaved pages kept for later - ") + unsaved.Folder);
         }
         break;
-      case TYesNoLater::Later:
-        WriteLogMsg(QStringLiteral("Unsaved pages kept for later - ") + unsaved.Folder);
-        break;
+      case TYesNoLater::Later: WriteLogMsg(QStringLiteral("Unsaved pages kept for later - ") + unsaved.Folder); break;
     }
   }
 }

@@ -303,8 +303,8 @@ TEST_F(CliScanTest, UnreadableFilesAreNamedAndTheOthersScanned) {
   EXPECT_EQ(named("page4.pbm"), lockedOut) << result.err.toStdString();
   EXPECT_TRUE(named("page5.pbm")) << result.err.toStdString();
   EXPECT_TRUE(named("page6.tif")) << result.err.toStdString();
-  EXPECT_TRUE(
-      result.err.contains(QString("quorvane-cli: Scan Fehler: %1 von 7 Bilddateien nicht gelesen").arg(lockedOut ? 4 : 3)))
+  EXPECT_TRUE(result.err.contains(
+      QString("quorvane-cli: Scan Fehler: %1 von 7 Bilddateien nicht gelesen").arg(lockedOut ? 4 : 3)))
       << result.err.toStdString();
   EXPECT_TRUE(result.out.contains(QString("Page: %1").arg(lockedOut ? 3 : 4))) << result.out.toStdString();
   EXPECT_TRUE(QFile::exists(Out("Brief.tif")));

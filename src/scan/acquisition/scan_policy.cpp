@@ -64,9 +64,12 @@ void ApplySource(TDeviceOptions& options, bool duplex) {
     const QStringList values = Descriptor(options, index).StringList;
     const auto duplexValue = std::find_if(values.begin(), values.end(), IsDuplexSource);
     const auto simplexValue = std::find_if(values.begin(), values.end(), IsSimplexFeederSource);
-    if (duplex && duplexValue != values.end()) options.SetText(index, *duplexValue);
-    else if (simplexValue != values.end()) options.SetText(index, *simplexValue);
-    else if (duplexValue != values.end()) options.SetText(index, *duplexValue);
+    if (duplex && duplexValue != values.end())
+      options.SetText(index, *duplexValue);
+    else if (simplexValue != values.end())
+      options.SetText(index, *simplexValue);
+    else if (duplexValue != values.end())
+      options.SetText(index, *duplexValue);
   }
   // Some devices switch both sides with a separate option.
   const int duplexSwitch = SettableOption(options, "duplex");
@@ -153,10 +156,11 @@ TPaperState ReadPaperState(TDeviceOptions& options) {
   TPaperState state;
   const TOptionDescriptor* sensor = options.Active(QLatin1String(SANE_NAME_PAGE_LOADED));
   state.CanDetectPaper = sensor && sensor->IsReadable() && sensor->Type == SANE_TYPE_BOOL;
-  if (state.CanDetectPaper) state.FeederLoaded = options.Number(options.Find(QLatin1String(SANE_NAME_PAGE_LOADED))) != 0;
+  if (state.CanDetectPaper)
+    state.FeederLoaded = options.Number(options.Find(QLatin1String(SANE_NAME_PAGE_LOADED))) != 0;
   // A sheet-fed device has a paper sensor and no source to choose.
-  state.FeederEnabled = CurrentSourceIsFeeder(options) ||
-                        (state.CanDetectPaper && !options.Active(QLatin1String(SANE_NAME_SCAN_SOURCE)));
+  state.FeederEnabled =
+      CurrentSourceIsFeeder(options) || (state.CanDetectPaper && !options.Active(QLatin1String(SANE_NAME_SCAN_SOURCE)));
   return state;
 }
 

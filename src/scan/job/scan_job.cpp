@@ -63,11 +63,9 @@ bool KeepsJobFolder(TJobOutcome outcome) {
     case TJobOutcome::SavedIncomplete:
     case TJobOutcome::NothingToSave:
     case TJobOutcome::Cancelled:
-    case TJobOutcome::Discarded:
-      return false;
+    case TJobOutcome::Discarded: return false;
     case TJobOutcome::SaveFailed:
-    case TJobOutcome::Postponed:
-      return true;
+    case TJobOutcome::Postponed: return true;
   }
   return true;  // an outcome added later keeps the pages until it is decided
 }
@@ -141,8 +139,8 @@ void TScanJob::AdoptReadablePages() {
     }
   }
   for (const QString& file : store_->DamagedFiles()) {
-    const QString text = QStringLiteral("Die Seite \"%1\" ist besch\u00e4digt und kann nicht gelesen werden.")
-                             .arg(file);
+    const QString text =
+        QStringLiteral("Die Seite \"%1\" ist besch\u00e4digt und kann nicht gelesen werden.").arg(file);
     ui_.ShowMessage(text);
     WriteLogMsg(text);
   }
@@ -253,16 +251,12 @@ TJobOutcome TScanJob::NamingLoop(QString name) {
     }
     ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + QFileInfo(path).fileName());
     switch (SaveDocument(ReplaceFileExt(path, QStringLiteral(".pdf")), pages_.AllIndices())) {
-      case TDocumentSave::Written:
-        ui_.ShowStatus(kSavedStatus);
-        return TJobOutcome::Saved;
+      case TDocumentSave::Written: ui_.ShowStatus(kSavedStatus); return TJobOutcome::Saved;
       case TDocumentSave::NameTaken:
         ui_.ShowMessage(kNameTakenMessage);
         WriteLogMsg(kNameTakenMessage + QLatin1Char(' ') + path);
         continue;
-      case TDocumentSave::Failed:
-        saveFailed = true;
-        continue;
+      case TDocumentSave::Failed: saveFailed = true; continue;
     }
   }
 }
@@ -496,7 +490,8 @@ void TScanJob::RemoveBlankPagesKeepingCodes() {
     // A separator sheet is nearly blank; the barcode on it must still split or name the stack.
     keep = [this](const TPageView& page) { return !readCodes_(page).isEmpty(); };
   }
-  const std::vector<int> kept = RemoveBlankPages(pages_, BlankTolerance(profiles_.MemDataRBPToleranz.AsInteger()), keep);
+  const std::vector<int> kept =
+      RemoveBlankPages(pages_, BlankTolerance(profiles_.MemDataRBPToleranz.AsInteger()), keep);
   for (const int index : kept) {
     WriteLogMsg(QStringLiteral("Blank page %1 kept, it carries a barcode").arg(index + 1));
   }

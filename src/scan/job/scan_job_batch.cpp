@@ -77,7 +77,8 @@ TJobOutcome TScanJob::SplitBatch() {
   while (i <= count - 1) {
     if (!IsBarcodePage(StapelPages[i])) {
       pages_.EndMultiSelection();
-      MessageAndLog(ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
+      MessageAndLog(
+          ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
       // Nothing was written: the pages wait until the stack is sorted out or
       // the user drops them.
       return TJobOutcome::SaveFailed;

@@ -205,7 +205,7 @@ void TPageStore::RemoveFolder() {
 void FinishInterruptedRemovals(const QString& root) {
   const QDir dir(root);
   const QStringList leftovers = dir.entryList({QStringLiteral(".job-*.removing")},
-                                             QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+                                              QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
   for (const QString& name : leftovers) RemoveFolderEntries(dir.filePath(name));
 }
 

@@ -13,8 +13,8 @@ void ShowMessageBox(QWidget* parent, const QString& text) {
 }
 
 bool AskYesNo(QWidget* parent, const QString& question) {
-  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question,
-                  QMessageBox::Yes | QMessageBox::No, parent);
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No,
+                  parent);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
   box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
   box.setEscapeButton(QMessageBox::No);

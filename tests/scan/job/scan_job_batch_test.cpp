@@ -67,7 +67,8 @@ TEST_F(BatchTest, SplitsAtBarcodePages) {
 TEST_F(BatchTest, FirstPageWithoutCodeSavesNothing) {
   source.sheets = Stack(codesByWidth, {"", "B1", ""});
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
-  const QString text = QString::fromUtf8("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !");
+  const QString text =
+      QString::fromUtf8("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !");
   EXPECT_EQ(ui.messages, QStringList{text});
   EXPECT_TRUE(LogLines().contains(text));
   EXPECT_TRUE(OutputFiles().isEmpty());
@@ -120,7 +121,9 @@ TEST_F(BatchTest, MissingFolderScansNothing) {
   SetProfile({{pfFolder, home.filePath("weg")}});
   source.sheets = Stack(codesByWidth, {"B1"});
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
-  EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+  EXPECT_EQ(
+      ui.messages,
+      QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(source.acquisitions, 0);
   EXPECT_EQ(pages.PageCount(), 0);
 }

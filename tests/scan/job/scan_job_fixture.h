@@ -27,7 +27,7 @@ namespace quorvane::job_test {
 struct TSheet {
   int width = 64;
   bool blank = false;
-  int inkPixels = 0;  // on a blank sheet: a few dark pixels, as a signature or a speck
+  int inkPixels = 0;   // on a blank sheet: a few dark pixels, as a signature or a speck
   bool noise = false;  // random pixels, which no coder can make small
 };
 

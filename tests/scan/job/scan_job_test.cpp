@@ -137,7 +137,8 @@ TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {
   SetProfile({{pfFolder, home.filePath("nirgends")}});
   source.sheets = {{64}};
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
-  const QString message = QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+  const QString message =
+      QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
   EXPECT_EQ(ui.messages, QStringList{message});
   EXPECT_TRUE(LogLines().contains(message));
   EXPECT_EQ(source.acquisitions, 0);
@@ -151,7 +152,9 @@ TEST_F(ScanJobTest, FolderGoneWhileNamingEndsTheJobAfterTheDialog) {
   ui.beforeAnswer = [this] { ASSERT_TRUE(outputDir.removeRecursively()); };
   EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
   EXPECT_EQ(ui.keptPages, 1);
-  EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+  EXPECT_EQ(
+      ui.messages,
+      QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(pages.PageCount(), 0);
 }
 

@@ -95,10 +95,11 @@ TEST_F(RecognitionWorker, RecognisesPagesInTheirOrderOnItsThreadAndTheSaveWaitsF
   log_.WaitForBegun(1);
   std::vector<int> counts;
   int idles = 0;
-  worker.WaitFor(pages, [&](int left) { counts.push_back(left); },
-                 [&] {
-                   if (++idles == 2) log_.Open();
-                 });
+  worker.WaitFor(
+      pages, [&](int left) { counts.push_back(left); },
+      [&] {
+        if (++idles == 2) log_.Open();
+      });
   ASSERT_FALSE(counts.empty());
   EXPECT_EQ(counts.front(), 3);
   EXPECT_EQ(counts.back(), 0);
@@ -123,9 +124,9 @@ TEST_F(RecognitionWorker, RemovedPagesDropTheirWorkAndTheirWords) {
   worker.WaitFor({pages[0]}, {});
   log_.gateOpen = false;
   for (std::size_t i = 1; i < pages.size(); ++i) worker.Add(pages[i]);
-  log_.WaitForBegun(2);  // page 11 is being recognised
-  worker.Drop(pages[2]);                      // queued: never recognised
-  worker.Retain({pages[0], pages[3]});         // page 11 in flight: its result goes
+  log_.WaitForBegun(2);                 // page 11 is being recognised
+  worker.Drop(pages[2]);                // queued: never recognised
+  worker.Retain({pages[0], pages[3]});  // page 11 in flight: its result goes
   log_.Open();
   worker.WaitFor({pages[0], pages[3]}, {});
   EXPECT_EQ(log_.widths, (std::vector<int>{10, 11, 14}));
@@ -199,7 +200,10 @@ TEST_F(RecognitionWorker, DestroyedWhileRecognisingItLeavesNoThreadBehind) {
   EXPECT_TRUE(log_.sawCancel);
   EXPECT_EQ(log_.widths, std::vector<int>{10});
   // A job without recognition starts no thread at all.
-  { TTextRecognitionWorker idle(Factory()); EXPECT_EQ(ThreadsOfThisProcess(), before); }
+  {
+    TTextRecognitionWorker idle(Factory());
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+  }
 }
 
 }  // namespace

@@ -81,8 +81,10 @@ struct TFoundWord {
 // pdftotext -bbox: every word of the page with its box in points from the top-left corner.
 std::vector<TFoundWord> FoundWords(const std::string& path, int page) {
   const std::string html = test::RunTool("pdftotext -bbox -enc UTF-8 -f " + std::to_string(page) + " -l " +
-                                         std::to_string(page) + " " + path + " -").output;
-  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+                                         std::to_string(page) + " " + path + " -")
+                               .output;
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
   std::vector<TFoundWord> found;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
@@ -126,8 +128,9 @@ TEST_F(TextLayer, GermanWordsExtractExactlyAndPagesWithoutWordsStayEmpty) {
   EXPECT_EQ(test::ReadFileText(path).substr(0, 9), "%PDF-1.4\n");
 
   for (const int page : {1, 3}) {
-    const std::string text =
-        test::RunTool("pdftotext -enc UTF-8 -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + path + " -").output;
+    const std::string text = test::RunTool("pdftotext -enc UTF-8 -f " + std::to_string(page) + " -l " +
+                                           std::to_string(page) + " " + path + " -")
+                                 .output;
     EXPECT_EQ(Words(text), LetterUtf8()) << text;
   }
   EXPECT_TRUE(Words(test::RunTool("pdftotext -f 2 -l 2 " + path + " -").output).empty());
@@ -192,7 +195,8 @@ TEST_F(TextLayer, WithoutWordsTheDocumentIsWrittenAsBefore) {
   const std::string after = test::ReadFileText(Save("Leer.pdf"));
   // Only the creation time and the identifier may differ.
   const auto stable = [](const std::string& pdf) {
-    return std::regex_replace(std::regex_replace(pdf, std::regex("D:[0-9]{14}"), "D:"), std::regex("<[0-9a-f]{32}>"), "<>");
+    return std::regex_replace(std::regex_replace(pdf, std::regex("D:[0-9]{14}"), "D:"), std::regex("<[0-9a-f]{32}>"),
+                              "<>");
   };
   EXPECT_EQ(stable(after), stable(before));
   EXPECT_NE(before.find("/ProcSet [/PDF /ImageB ]\n"), std::string::npos);
@@ -201,9 +205,9 @@ TEST_F(TextLayer, WithoutWordsTheDocumentIsWrittenAsBefore) {
 
 TEST_F(TextLayer, WordsThatCannotBePlacedAreLeftOut) {
   io_.LoadText = [](int) {
-    return TPageText{{"leer", 100, 100, 100, 160},   // no width
-                     {"", 100, 100, 200, 160},       // no text
-                     {"\x01", 100, 100, 200, 160},   // nothing drawable
+    return TPageText{{"leer", 100, 100, 100, 160},  // no width
+                     {"", 100, 100, 200, 160},      // no text
+                     {"\x01", 100, 100, 200, 160},  // nothing drawable
                      {"Gut", 300, 100, 400, 160}};
   };
   const std::string path = Save("Rest.pdf");

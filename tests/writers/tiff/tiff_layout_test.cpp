@@ -54,12 +54,24 @@ TEST(TiffLayout, ThreePageGroup4Document) {
     EXPECT_EQ(directories[i].offset % 2, 0u);
     EXPECT_EQ(directories[i].next, i < 2 ? directories[i + 1].offset : 0u);
   }
-  ExpectEntries(directories[0], {{254, kLong, 1, 0},      {256, kLong, 1, 2480}, {257, kLong, 1, 3508},
-                                 {258, kShort, 1, 1},     {259, kShort, 1, 4},   {262, kShort, 1, 0},
-                                 {266, kShort, 1, 1},     {273, kLong, 2, -1},   {277, kShort, 1, 1},
-                                 {278, kLong, 1, 1754},   {279, kLong, 2, -1},   {282, kRational, 1, 8},
-                                 {283, kRational, 1, 16}, {284, kShort, 1, 1},   {292, kLong, 1, 0},
-                                 {293, kLong, 1, 0},      {296, kShort, 1, 2},   {327, kShort, 1, 0}});
+  ExpectEntries(directories[0], {{254, kLong, 1, 0},
+                                 {256, kLong, 1, 2480},
+                                 {257, kLong, 1, 3508},
+                                 {258, kShort, 1, 1},
+                                 {259, kShort, 1, 4},
+                                 {262, kShort, 1, 0},
+                                 {266, kShort, 1, 1},
+                                 {273, kLong, 2, -1},
+                                 {277, kShort, 1, 1},
+                                 {278, kLong, 1, 1754},
+                                 {279, kLong, 2, -1},
+                                 {282, kRational, 1, 8},
+                                 {283, kRational, 1, 16},
+                                 {284, kShort, 1, 1},
+                                 {292, kLong, 1, 0},
+                                 {293, kLong, 1, 0},
+                                 {296, kShort, 1, 2},
+                                 {327, kShort, 1, 0}});
   const std::uint32_t stripOffsets = directories[0].Find(273)->value;
   EXPECT_EQ(stripOffsets % 2, 0u);
   EXPECT_EQ(ReadU32(bytes, stripOffsets), 24u) << "the first strip follows the resolutions";
@@ -84,10 +96,10 @@ TEST(TiffLayout, ColourPageHasItsBitsPerSampleArrayBeforeTheStrips) {
     const auto directories = ReadRawDirectories(bytes);
     ASSERT_EQ(directories.size(), 1u);
     const bool lzw = compression == ioTIFF_LZW;
-    std::vector<ExpectedEntry> expected{{254, kLong, 1, 0},   {256, kLong, 1, 640},      {257, kLong, 1, 480},
+    std::vector<ExpectedEntry> expected{{254, kLong, 1, 0},   {256, kLong, 1, 640},          {257, kLong, 1, 480},
                                         {258, kShort, 3, 24}, {259, kShort, 1, lzw ? 5 : 1}, {262, kShort, 1, 2},
-                                        {273, kLong, 1, 30},  {277, kShort, 1, 3},       {278, kLong, 1, 480},
-                                        {279, kLong, 1, -1},  {282, kRational, 1, 8},    {283, kRational, 1, 16},
+                                        {273, kLong, 1, 30},  {277, kShort, 1, 3},           {278, kLong, 1, 480},
+                                        {279, kLong, 1, -1},  {282, kRational, 1, 8},        {283, kRational, 1, 16},
                                         {296, kShort, 1, 2}};
     if (lzw) expected.push_back({317, kShort, 1, 2});
     ExpectEntries(directories[0], expected);
@@ -147,10 +159,18 @@ TEST(TiffLayout, BackupOfABlackWhitePageIsUncompressedBlackIsZero) {
   const auto bytes = WriteTiff(pages);
   const auto directories = ReadRawDirectories(bytes);
   ASSERT_EQ(directories.size(), 1u);
-  ExpectEntries(directories[0], {{254, kLong, 1, 0},     {256, kLong, 1, 203},   {257, kLong, 1, 64},
-                                 {258, kShort, 1, 1},    {259, kShort, 1, 1},    {262, kShort, 1, 1},
-                                 {273, kLong, 1, 24},    {277, kShort, 1, 1},    {278, kLong, 1, 64},
-                                 {279, kLong, 1, 26 * 64}, {282, kRational, 1, 8}, {283, kRational, 1, 16},
+  ExpectEntries(directories[0], {{254, kLong, 1, 0},
+                                 {256, kLong, 1, 203},
+                                 {257, kLong, 1, 64},
+                                 {258, kShort, 1, 1},
+                                 {259, kShort, 1, 1},
+                                 {262, kShort, 1, 1},
+                                 {273, kLong, 1, 24},
+                                 {277, kShort, 1, 1},
+                                 {278, kLong, 1, 64},
+                                 {279, kLong, 1, 26 * 64},
+                                 {282, kRational, 1, 8},
+                                 {283, kRational, 1, 16},
                                  {296, kShort, 1, 2}});
   // The rows as they are in memory, 1 = white, without their padding.
   for (int y = 0; y < 64; ++y)
@@ -231,8 +251,8 @@ TEST(TiffLayout, EveryDirectoryStartsEvenAfterAnOddSingleStrip) {
 TEST(TiffLayout, OptionalTagsAndTexts) {
   std::vector<TPage> pages{MakeDocumentPage(32, 8, TPageKind::BlackWhite)};
   TIOParams& params = pages[0].Params;
-  params.TIFF_ImageDescription = "Scan";         // fits into the entry
-  params.TIFF_DocumentName = "Rechnung 4711";    // out of line, with its zero
+  params.TIFF_ImageDescription = "Scan";       // fits into the entry
+  params.TIFF_DocumentName = "Rechnung 4711";  // out of line, with its zero
   params.TIFF_PageName = "Seite";
   params.TIFF_PageNumber = 0;
   params.TIFF_PageCount = 3;
