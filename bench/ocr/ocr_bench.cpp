@@ -125,20 +125,8 @@ double PlacedShare(const QString& pdf, const TDrawnPage& page) {
   return found == 0 ? 0 : 100.0 * placed / found;
 }
 
-// Drawn words that the found ones lack, each found word counted once.
-QStringList MissedWords(const QStringList& drawn, QStringList found) {
-  QStringList missed;
-  for (const QString& word : drawn) {
-    if (const qsizetype at = found.indexOf(word); at >= 0)
-      found.removeAt(at);
-    else
-      missed << word;
-  }
-  return missed;
-}
-
 int FoundWords(const QStringList& drawn, const QStringList& found) {
-  return static_cast<int>(drawn.size() - MissedWords(drawn, found).size());
+  return static_cast<int>(drawn.size() - test::MissedWords(drawn, found).size());
 }
 
 void Accuracy(const std::vector<TSample>& samples, const QTemporaryDir& dir) {
@@ -158,7 +146,7 @@ void Accuracy(const std::vector<TSample>& samples, const QTemporaryDir& dir) {
                 static_cast<long long>(drawn.size()), 100 * FoundWords(drawn, our) / n,
                 100 * test::MatchedWords(drawn, our) / n, 100 * FoundWords(drawn, their) / n,
                 100 * test::MatchedWords(drawn, their) / n, PlacedShare(pdf, sample.page));
-    if (const QStringList missed = MissedWords(drawn, our); !missed.isEmpty())
+    if (const QStringList missed = test::MissedWords(drawn, our); !missed.isEmpty())
       std::printf("    not found in ours: %s\n", qPrintable(missed.join(u' ')));
     words += static_cast<int>(drawn.size());
     ours += FoundWords(drawn, our);

@@ -30,6 +30,15 @@ TGreyImage GreyPixels(const TPageView& page, int step) {
   grey.width = (page.width + step - 1) / step;
   grey.height = (page.height + step - 1) / step;
   grey.pixels.resize(static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height));
+  if (step == 1) {
+    // Every scanned page: one pass, no block sums.
+    unsigned char* out = grey.pixels.data();
+    for (int y = 0; y < page.height; ++y) {
+      const std::uint8_t* row = page.Row(y);
+      for (int x = 0; x < page.width; ++x) *out++ = static_cast<unsigned char>(GreyAt(page, row, x));
+    }
+    return grey;
+  }
   std::vector<unsigned> sums(static_cast<std::size_t>(grey.width));
   unsigned char* out = grey.pixels.data();
   for (int top = 0; top < page.height; top += step) {

@@ -25,29 +25,16 @@
 #include "scan/widgets/scan_view.h"
 #include "shell/client_routines.h"
 #include "widget_test_environment.h"
+#include "window_test_tools.h"
 
 namespace quorvane {
 namespace {
 
+using testing::PdfPageCount;
+using testing::TileTitled;
+using testing::WaitFor;
+
 constexpr int kSheets = 12;
-
-int PdfPageCount(const QString& pdf) {
-  QProcess qpdf;
-  qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
-  if (!qpdf.waitForFinished(20000) || qpdf.exitCode() != 0) return -1;
-  return qpdf.readAllStandardOutput().trimmed().toInt();
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
 
 TEST(NetworkScannerInXvfb, TileClickScansTheFeederOfTheRememberedNetworkScanner) {
   ASSERT_NE(QApplication::platformName(), QStringLiteral("offscreen"));
@@ -77,10 +64,7 @@ TEST(NetworkScannerInXvfb, TileClickScansTheFeederOfTheRememberedNetworkScanner)
   window.SetFileNameDlg(&dialog);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  TTileItem* tile = nullptr;
-  for (TTileItem* candidate : window.TileBoard().GroupTiles(0)) {
-    if (candidate->text() == QStringLiteral("Netzwerkscanner")) tile = candidate;
-  }
+  TTileItem* tile = TileTitled(window, QStringLiteral("Netzwerkscanner"));
   ASSERT_NE(tile, nullptr);
 
   int pagesWhenAsked = -1;

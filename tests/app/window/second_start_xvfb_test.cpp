@@ -11,8 +11,12 @@
 
 #include <csignal>
 
+#include "window_test_tools.h"
+
 namespace quorvane {
 namespace {
+
+using testing::WaitFor;
 
 QString RunTool(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -36,17 +40,6 @@ unsigned long ActiveWindow() {
       RunTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
   const qsizetype hash = line.indexOf(u'#');
   return hash < 0 ? 0 : line.mid(hash + 1).trimmed().split(u',').front().toULong(nullptr, 16);
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QTest::qWait(50);
-  }
-  return true;
 }
 
 TEST(SecondStartInXvfb, BringsTheRunningWindowToTheFrontAndEndsWithZero) {

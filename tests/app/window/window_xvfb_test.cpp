@@ -54,40 +54,20 @@
 #include "scan/widgets/page_review_dlg.h"
 #include "scan/widgets/scan_view.h"
 #include "widget_test_environment.h"
+#include "window_test_tools.h"
 
 namespace quorvane {
 namespace {
+
+using testing::PdfPageCount;
+using testing::TileTitled;
+using testing::WaitFor;
 
 const QString kScreenshots = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
 
 void SaveScreenshot(QWidget& widget, const QString& name) {
   QDir().mkpath(kScreenshots);
   EXPECT_TRUE(widget.grab().save(kScreenshots + u'/' + name + QStringLiteral(".png"))) << name.toStdString();
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
-int PdfPageCount(const QString& pdf) {
-  QProcess qpdf;
-  qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
-  if (!qpdf.waitForFinished(20000) || qpdf.exitCode() != 0) return -1;
-  return qpdf.readAllStandardOutput().trimmed().toInt();
-}
-
-TTileItem* TileTitled(TMainWindow& window, const QString& title) {
-  for (TTileItem* candidate : window.TileBoard().GroupTiles(0)) {
-    if (candidate->text() == title) return candidate;
-  }
-  return nullptr;
 }
 
 // A fresh data folder with the demo profiles and the remembered test scanner.

@@ -79,18 +79,6 @@ bool LooksUpright(const QImage& page, const QImage& drawn) {
          MeanDifference(page, drawn) < MeanDifference(page.transformed(QTransform().rotate(180)), drawn);
 }
 
-QStringList MissedWords(const QStringList& drawn, QStringList found) {
-  QStringList missed;
-  for (const QString& word : drawn) {
-    if (const qsizetype at = found.indexOf(word); at >= 0) {
-      found.removeAt(at);
-    } else {
-      missed << word;
-    }
-  }
-  return missed;
-}
-
 double LeptonicaSkew(const QImage& image) {
   const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
   PIX* pix = pixCreate(grey.width(), grey.height(), 1);

@@ -20,10 +20,6 @@ TPageBitmap FedSheet(const TPageBitmap& upright, int quarterTurns, double degree
 // drawn page than to it upside down, compared at a small common size.
 bool LooksUpright(const QImage& page, const QImage& drawn);
 
-// The drawn words missing among the found ones, in any order (a table's
-// columns may be read one after the other); each found word counts once.
-QStringList MissedWords(const QStringList& drawn, QStringList found);
-
 // Leptonica's measure of how far the page's lines lean, in degrees: a judge
 // independent of our own skew finder.
 double LeptonicaSkew(const QImage& grey);

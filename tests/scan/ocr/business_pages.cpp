@@ -129,8 +129,8 @@ void DrawInvoice(TPageDrawer& d, int variant) {
     return;
   d.SetFont(11, false);
   d.Rule();
-  const QStringList items = {QStringLiteral("Aktenvernichter Größe L"), QStringLiteral("Bürostuhl Öko"),
-                             QStringLiteral("Schreibtischlampe weiß"), QStringLiteral("Ordner breit, grün"),
+  const QStringList items = {QStringLiteral("Aktenvernichter Größe L"),  QStringLiteral("Bürostuhl Öko"),
+                             QStringLiteral("Schreibtischlampe weiß"),   QStringLiteral("Ordner breit, grün"),
                              QStringLiteral("Dokumentenscanner Duplex"), QStringLiteral("Wartungsvertrag jährlich")};
   int total = 0;
   for (qsizetype i = 0; i < items.size(); ++i) {
@@ -144,7 +144,8 @@ void DrawInvoice(TPageDrawer& d, int variant) {
   }
   d.Rule();
   if (!d.Row({QStringLiteral("Nettobetrag"), QStringLiteral("%1,00 €").arg(total)}, {1400, 2000})) return;
-  if (!d.Row({QStringLiteral("Umsatzsteuer 19 %"), QStringLiteral("%1 €").arg(QString::number(total * 0.19, 'f', 2).replace(u'.', u','))},
+  if (!d.Row({QStringLiteral("Umsatzsteuer 19 %"),
+              QStringLiteral("%1 €").arg(QString::number(total * 0.19, 'f', 2).replace(u'.', u','))},
              {1400, 2000}))
     return;
   d.Skip(120);
@@ -202,6 +203,18 @@ int MatchedWords(const QStringList& expected, const QStringList& found) {
     std::swap(previous, current);
   }
   return previous.back();
+}
+
+QStringList MissedWords(const QStringList& expected, QStringList found) {
+  QStringList missed;
+  for (const QString& word : expected) {
+    if (const qsizetype at = found.indexOf(word); at >= 0) {
+      found.removeAt(at);
+    } else {
+      missed << word;
+    }
+  }
+  return missed;
 }
 
 }  // namespace quorvane::test

@@ -39,4 +39,8 @@ QStringList WordTexts(const std::vector<TDrawnWord>& words);
 // (longest common subsequence of whole words).
 int MatchedWords(const QStringList& expected, const QStringList& found);
 
+// The expected words missing among the found ones, in any order (a table's
+// columns may be read one after the other); each found word counts once.
+QStringList MissedWords(const QStringList& expected, QStringList found);
+
 }  // namespace quorvane::test
