@@ -1,8 +1,10 @@
 #include "scan/ocr/tesseract_orientation.h"
 
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "profiles/profile_ocr_option.h"
@@ -45,14 +47,24 @@ std::optional<int> TTesseractOrientation::UprightTurns(const TPageView& page, in
   // A page larger than any scan is judged at a fraction of its size.
   const int step = ReductionStep(page);
   const TGreyImage grey = GreyPixels(page, step);
-  api_->SetImage(grey.pixels.data(), grey.width, grey.height, 1, grey.width);
-  api_->SetSourceResolution(std::max(1, (dpi > 0 ? dpi : kDefaultDpi) / step));
+  const int resolution = std::max(1, (dpi > 0 ? dpi : kDefaultDpi) / step);
+  // The orientation pass reads the resolution from the image itself: without
+  // it Tesseract guesses 70 dpi and says so on stderr.
+  PIX* pix = pixCreate(grey.width, grey.height, 8);
+  const unsigned char* in = grey.pixels.data();
+  for (int y = 0; y < grey.height; ++y) {
+    l_uint32* line = pixGetData(pix) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(pix);
+    for (int x = 0; x < grey.width; ++x) SET_DATA_BYTE(line, x, *in++);
+  }
+  pixSetResolution(pix, resolution, resolution);
+  api_->SetImage(pix);
   int degrees = 0;
   float confidence = 0;
   const char* script = nullptr;
   float scriptConfidence = 0;
   const bool found = api_->DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
   api_->Clear();
+  pixDestroy(&pix);
   if (!found || confidence < kMinConfidence) return std::nullopt;
   // Tesseract names how far the page is turned clockwise; turning on to a
   // whole turn makes it upright.
