@@ -110,18 +110,25 @@ void TPageList::MovePage(int from, int to) {
 
 void TPageList::TurnPage(int index, bool clockwise) {
   CheckIndex(index);
+  const std::shared_ptr<TStoredPage> old = pages_[static_cast<std::size_t>(index)].page;
+  ReplacePage(index, TurnedPage(old->Pixels()->View(), old->Params, clockwise ? 1 : 3));
+}
+
+void TPageList::ReplacePage(int index, TPage page) {
+  CheckIndex(index);
   CheckNotBorrowed(index);
   const std::shared_ptr<TStoredPage> old = pages_[static_cast<std::size_t>(index)].page;
-  TPage turned = TurnedPage(old->Pixels()->View(), old->Params, clockwise ? 1 : 3);
-  std::shared_ptr<TStoredPage> page =
-      store_ ? store_->Add(std::move(turned)) : std::make_shared<TStoredPage>(std::move(turned));
-  // A turned page has the same share of its majority colour.
-  page->MajorityShare = old->MajorityShare;
-  pages_[static_cast<std::size_t>(index)].page = std::move(page);
-  if (store_) {
-    store_->Discard(old);
-    StoreOrder();
-  }
+  std::shared_ptr<TStoredPage> replacement =
+      store_ ? store_->Replace(old, std::move(page)) : std::make_shared<TStoredPage>(std::move(page));
+  // Turned or straightened, a page keeps the share of its majority colour.
+  replacement->MajorityShare = old->MajorityShare;
+  pages_[static_cast<std::size_t>(index)].page = std::move(replacement);
+}
+
+int TPageList::IndexOf(const std::shared_ptr<TStoredPage>& page) const {
+  for (std::size_t i = 0; i < pages_.size(); ++i)
+    if (pages_[i].page == page) return static_cast<int>(i);
+  return -1;
 }
 
 void TPageList::StoreOrder() {

@@ -65,6 +65,11 @@ class TPageList {
   void MovePage(int from, int to);
   // Turns the page by a quarter, to the right when `clockwise`.
   void TurnPage(int index, bool clockwise);
+  // The page at index is replaced by `page` (made upright), in its place and
+  // in its page file's place.
+  void ReplacePage(int index, TPage page);
+  // Where page is in the list; -1 when it left.
+  int IndexOf(const std::shared_ptr<TStoredPage>& page) const;
 
   // Makes page index the current page: the whole selection outside a
   // multi-selection, an addition to it inside one.

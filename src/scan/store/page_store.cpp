@@ -132,6 +132,27 @@ std::shared_ptr<TStoredPage> TPageStore::Add(TPage page) {
   return stored;
 }
 
+std::shared_ptr<TStoredPage> TPageStore::Replace(const std::shared_ptr<TStoredPage>& old, TPage page) {
+  auto stored = std::make_shared<TStoredPage>(std::move(page));
+  {
+    std::unique_lock lock(mutex_);
+    StartWriter();
+    const auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == old; });
+    // Not yet being written: old never reaches the disk.
+    if (queued != queue_.end() && !(writing_ && queued == queue_.begin())) {
+      queued->page = stored;
+      return stored;
+    }
+    std::string file = queued != queue_.end() ? queued->file : old->File();
+    if (file.empty()) file = QFile::encodeName(QDir(folder_).filePath(PageFileName(nextNumber_++))).toStdString();
+    changed_.wait(lock, [this] { return queue_.size() < kMaxPagesInFlight; });
+    // Written after old, over it: the writer takes the queue in order.
+    queue_.push_back({stored, file});
+  }
+  changed_.notify_all();
+  return stored;
+}
+
 void TPageStore::Discard(const std::shared_ptr<TStoredPage>& page) {
   const std::lock_guard lock(mutex_);
   const auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == page; });

@@ -55,6 +55,9 @@ class TPageStore {
   const TJobInfo& Info() const { return info_; }
 
   std::shared_ptr<TStoredPage> Add(TPage page);
+  // `page` takes the place of `old` (turned or straightened): its file gets
+  // old's name, so the order stays, and a crash leaves one of the two whole.
+  std::shared_ptr<TStoredPage> Replace(const std::shared_ptr<TStoredPage>& old, TPage page);
   // The page left the job: its file goes (or is never written).
   void Discard(const std::shared_ptr<TStoredPage>& page);
   // Pages found in an adopted folder, in scan order.

@@ -275,5 +275,30 @@ TEST_F(PageStoreTest, ACrashAfterAReviewLeavesTheReviewedPagesInTheReviewedOrder
   EXPECT_EQ(PageFiles(folder).size(), 3);
 }
 
+// Pages made upright as they arrive replace the scanned ones, whether the
+// writer has reached them yet or not: one file each, in scan order.
+TEST_F(PageStoreTest, AReplacedPageTakesItsPlaceOnDiskWhetherWrittenYetOrNot) {
+  for (const bool writtenFirst : {false, true}) {
+    SCOPED_TRACE(writtenFirst ? "written first" : "still queued");
+    QString folder;
+    {
+      TPageStore store(Root(), Info("Rechnungen"));
+      TPageList list;
+      list.AttachStore(&store);
+      for (int i = 0; i < 3; ++i) list.AddPage(NumberedPage(i));
+      if (writtenFirst) store.Flush();
+      list.ReplacePage(1, NumberedPage(7));
+      list.ReplacePage(1, NumberedPage(8));  // straightened after it was turned
+      store.Flush();
+      folder = store.Folder();
+    }
+    const TPageStore adopted(folder);
+    ASSERT_EQ(adopted.Pages().size(), 3u);
+    for (const auto& [index, number] : {std::pair{0, 0}, {1, 8}, {2, 2}})
+      EXPECT_TRUE(SamePixels(*adopted.Pages()[index]->Pixels(), NumberedPage(number).Bitmap)) << index;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(".part").size(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane
