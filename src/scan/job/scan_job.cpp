@@ -18,6 +18,7 @@
 #include "scan/job/profile_scan_settings.h"
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/text_recognition_worker.h"
+#include "scan/ocr/upright_worker.h"
 #include "scan/page_list.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
@@ -111,8 +112,11 @@ TJobOutcome TScanJob::RecoverJob(std::unique_ptr<TPageStore> store) {
   // A job that ended before its first page, or one whose pages all broke: nothing to offer.
   if (pages_.PageCount() == 0) return CloseAfter([] { return TJobOutcome::NothingToSave; });
   StartTextRecognition();
-  for (int i = 0; i < pages_.PageCount(); ++i) HandToRecognition(i);
+  // A crash may have come before some pages were made upright.
+  StartUpright();
+  for (int i = 0; i < pages_.PageCount(); ++i) HandOnArrivedPage(i, i + 1);
   return CloseAfter([this] {
+    AwaitUprightPages();
     const TJobOutcome outcome = ProcessPages();
     // Pages that outlived a crash go only when saved or when the user says so.
     if (outcome == TJobOutcome::Cancelled) return TJobOutcome::Postponed;
@@ -164,6 +168,7 @@ void TScanJob::OpenPageStore() {
 
 TJobOutcome TScanJob::RunJob() {
   if (!NewScanJob()) return TJobOutcome::NothingToSave;
+  AwaitUprightPages();
   // Every scanned page on disk before the steps that take time: a job ended
   // during them must not lose the last pages of the stack.
   if (store_) store_->Flush();
@@ -293,7 +298,10 @@ bool TScanJob::NewScanJob() {
     try {
       acquiring_ = source;
       // Events run between reads too: a cancel during a slow page takes effect at once.
-      source->SetWhileReading([this] { ui_.ProcessMessages(); });
+      source->SetWhileReading([this] {
+        PlaceUprightPages();
+        ui_.ProcessMessages();
+      });
       ui_.AcquiringChanged(true);
       const bool measureBlank = profiles_.MemDataRemoveBlankPage.AsBoolean();
       TAcquireOutcome outcome;
@@ -301,7 +309,6 @@ bool TScanJob::NewScanJob() {
         outcome = source->Acquire([this, measureBlank](TPage&& page) {
           // The newest page is shown selected; the next one still goes behind it.
           if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
-          MakeArrivedPageUpright(page);
           // Measured now, while the pixels are in memory, not read back from disk later.
           const std::optional<double> share =
               measureBlank ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
@@ -309,7 +316,7 @@ bool TScanJob::NewScanJob() {
           pages_.StoredPage(index)->MajorityShare = share;
           ++scannedPages_;
           ShowArrivedPage(index);
-          HandToRecognition(index);
+          HandOnArrivedPage(index, scannedPages_);
           WatchPageStore();
         });
       } catch (...) {
@@ -509,6 +516,7 @@ TJobOutcome TScanJob::NoPageLeft() {
 }
 
 void TScanJob::Close(TJobOutcome outcome) {
+  uprightWorker_.reset();
   recognition_.reset();  // drops what is left and stops its thread
   keptPages_ = 0;
   if (store_ && KeepsJobFolder(outcome)) {

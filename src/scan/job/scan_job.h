@@ -12,7 +12,6 @@
 #include "scan/job/backup_settings.h"
 #include "scan/job/scan_job_ui.h"
 #include "scan/ocr/text_recogniser.h"
-#include "scan/ocr/upright_page.h"
 
 namespace quorvane {
 
@@ -21,6 +20,7 @@ class TProfileStore;
 class TPageStore;
 class TPageList;
 class TTextRecognitionWorker;
+class TUprightWorker;
 
 // Why a job ended. The window's texts, the command-line tool's exit status and
 // the fate of the job folder all follow from it.
@@ -143,9 +143,13 @@ class TScanJob {
   void StartTextRecognition();
   void HandToRecognition(int index);
   // Pages upright and straight (scan_job_upright.cpp), as the profile asks:
-  // each page as it arrives, before it is stored, read or shown.
+  // a worker takes each page as it arrives; the job puts the upright pages in
+  // place between reads and waits for the rest before the steps after the scan.
   void StartUpright();
-  void MakeArrivedPageUpright(TPage& page);
+  // The page goes to be made upright, or straight to recognition.
+  void HandOnArrivedPage(int index, int number);
+  void PlaceUprightPages();
+  void AwaitUprightPages();
   TSaveOptions DocumentSaveOptions(const std::vector<int>& indices);
 
   TProfileStore& profiles_;
@@ -158,8 +162,7 @@ class TScanJob {
   std::unique_ptr<TPageStore> store_;
   TRecogniserMaker makeRecogniser_;
   std::unique_ptr<TTextRecognitionWorker> recognition_;
-  TUprightOptions upright_;
-  std::unique_ptr<TOrientationDetector> orientation_;
+  std::unique_ptr<TUprightWorker> uprightWorker_;
   bool scanInProgress_ = false;
   bool acquisitionInterrupted_ = false;
   int scannedPages_ = 0;

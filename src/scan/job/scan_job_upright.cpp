@@ -1,38 +1,67 @@
-// Pages fed upside down, sideways or leaning are turned and straightened as
-// they arrive, between two sheets of the feeder: the page store, the
-// thumbnails, the barcode reader, text recognition and the document all get
-// the upright page, and a recovered job gives the same pages.
-#include <exception>
-
+// Pages fed upside down, sideways or leaning are turned and straightened
+// beside acquisition: the feeder never waits for it, and every step after the
+// scan (the backup copy, blank pages, barcodes, text recognition, the dialog's
+// thumbnails and the document) gets the upright pages. The job folder holds
+// each upright page in its scanned page's place, so a recovered job gives the
+// same pages.
 #include "profiles/profile_options.h"
 #include "profiles/profile_store.h"
 #include "scan/job/scan_job.h"
 #include "scan/ocr/ocr_engine.h"
+#include "scan/ocr/upright_worker.h"
+#include "scan/page_list.h"
 #include "shell/log.h"
 
 namespace quorvane {
 
+namespace {
+
+constexpr int kPollMilliseconds = 100;
+
+}  // namespace
+
 void TScanJob::StartUpright() {
+  uprightWorker_.reset();
   const TProfileOptions options = ReadProfileOptions(profiles_.MemDataID.AsInteger());
-  upright_ = TUprightOptions{options.AutoRotate, options.Deskew};
-  orientation_ = upright_.AutoRotate ? MakeOrientationDetector() : nullptr;
-  if (orientation_ && !orientation_->LoadError().isEmpty()) WriteLogMsg(orientation_->LoadError());
+  const TUprightOptions upright{options.AutoRotate, options.Deskew};
+  if (upright.Any()) uprightWorker_ = std::make_unique<TUprightWorker>(upright, MakeOrientationDetector);
 }
 
-void TScanJob::MakeArrivedPageUpright(TPage& page) {
-  if (!upright_.Any()) return;
-  try {
-    const TUprightResult done = MakeUpright(page, upright_, orientation_.get());
-    for (const QString& line : UprightLogLines(scannedPages_ + 1, done)) {
+void TScanJob::HandOnArrivedPage(int index, int number) {
+  if (uprightWorker_)
+    uprightWorker_->Add(pages_.StoredPage(index), number);
+  else
+    HandToRecognition(index);
+}
+
+void TScanJob::PlaceUprightPages() {
+  if (!uprightWorker_) return;
+  for (TUprightWorker::TDone& done : uprightWorker_->TakeDone()) {
+    for (const QString& line : done.log) {
       WriteLogMsg(line);
       ui_.ShowStatus(line);
     }
-  } catch (const std::exception& error) {
-    // Too little memory for a turned copy: the page goes on as it came.
-    WriteLogMsg(QStringLiteral("Seite %1 bleibt, wie sie kam: %2")
-                    .arg(scannedPages_ + 1)
-                    .arg(QString::fromLocal8Bit(error.what())));
+    const int index = pages_.IndexOf(done.page);
+    if (index < 0) continue;  // deleted meanwhile
+    if (done.upright) {
+      pages_.ReplacePage(index, std::move(*done.upright));
+      ui_.PageListChanged();
+    }
+    HandToRecognition(index);
   }
+}
+
+void TScanJob::AwaitUprightPages() {
+  if (!uprightWorker_) return;
+  const int total = uprightWorker_->Outstanding();
+  for (int left = total; left > 0; left = uprightWorker_->Outstanding()) {
+    ui_.ShowStatus(QStringLiteral("Seiten werden ausgerichtet\u2026"));
+    ui_.ShowProgress(total - left, total);
+    ui_.ProcessMessages();
+    uprightWorker_->WaitForDone(kPollMilliseconds);
+    PlaceUprightPages();
+  }
+  if (total > 0) ui_.ShowProgress(0, 0);
 }
 
 }  // namespace quorvane

@@ -26,6 +26,11 @@ std::shared_ptr<const TPageBitmap> TStoredPage::Pixels() const {
   return std::make_shared<const TPageBitmap>(ReadPageFile(file).Bitmap);
 }
 
+std::shared_ptr<const TPageBitmap> TStoredPage::PixelsInMemory() const {
+  const std::lock_guard lock(mutex_);
+  return resident_;
+}
+
 bool TStoredPage::IsOnDisk() const {
   const std::lock_guard lock(mutex_);
   return !file_.empty();

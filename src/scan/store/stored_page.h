@@ -31,6 +31,8 @@ class TStoredPage {
   // The pixels, read back from the page file when they are no longer in
   // memory. Throws when the file cannot be read.
   std::shared_ptr<const TPageBitmap> Pixels() const;
+  // The pixels when still in memory, else null (never reads the file).
+  std::shared_ptr<const TPageBitmap> PixelsInMemory() const;
   bool IsOnDisk() const;
   std::string File() const;
 
