@@ -3,6 +3,8 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
+
 namespace quorvane::bench {
 
 TPacedFeeder::TPacedFeeder(int count, int pagesPerMinute, std::function<TPage(int index)> makePage)
@@ -16,7 +18,11 @@ TAcquireOutcome TPacedFeeder::Acquire(const TPageArrived& pageArrived) {
     if (pagesPerMinute_ > 0) {
       // The sheet passes the sensor.
       const qint64 due = static_cast<qint64>(i + 1) * 60000 / pagesPerMinute_;
-      if (due > clock.elapsed()) QThread::msleep(static_cast<unsigned long>(due - clock.elapsed()));
+      // A scanner's reads come in small pieces, with the job's hook between them.
+      while (due > clock.elapsed()) {
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(due - clock.elapsed(), 20)));
+        KeepReading();
+      }
     }
     pageArrived(makePage_(i));
     ++outcome.PageCount;

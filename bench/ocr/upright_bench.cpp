@@ -11,8 +11,14 @@
 // order), pages upright by comparison with the drawn page, residual lean by
 // Leptonica on poppler's rendering.
 //
+// And the time a scan job adds after the last sheet: N sheets (default 50) fed
+// as above from a feeder of P pages per minute (default 30), turned,
+// straightened and recognised beside the feeder, from the last sheet to the
+// saved document.
+//
 //   bench_upright [--pages N] [--missed]   (--missed names the words each tool missed; default 6: letters and invoices,
 //   black and white and grey, two upside down, two sideways, each leaning about 2°)
+//   bench_upright --tail [--pages N] [--ppm P]
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
@@ -27,8 +33,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_job.h"
 #include "business_pages.h"
 #include "fed_sheets.h"
+#include "profiles/profile_options.h"
+#include "profiles/profile_store.h"
+#include "scan/job/scan_job.h"
+#include "scan/page_list.h"
 
 namespace quorvane {
 namespace {
@@ -96,6 +107,33 @@ void Print(const char* name, const TScore& score, int drawnWords, int pages) {
               100.0 * score.words / drawnWords, score.upright, pages, score.meanLean, score.worstLean);
 }
 
+// A scan job of `count` sheets, each a copy of one of `sheets` as fed, at
+// `pagesPerMinute`; the seconds from the last sheet to the saved document.
+double JobTail(const std::vector<TSheet>& sheets, int count, int pagesPerMinute, const QDir& work) {
+  qputenv("QUORVANE_HOME", work.filePath("home").toUtf8());
+  qputenv("XDG_CONFIG_HOME", work.filePath("config").toUtf8());
+  std::vector<TPage> fed;
+  for (const TSheet& sheet : sheets) {
+    TPage page{test::FedSheet(sheet.drawn.Bitmap, sheet.turns, kLeans[fed.size() % 6]), {}};
+    page.Params.BitsPerSample = page.Bitmap.PixelFormat() == pf1Bit ? 1 : 8;
+    page.Params.DpiX = page.Params.DpiY = kDpi;
+    fed.push_back(std::move(page));
+  }
+  TProfileStore dm;
+  dm.MemData.Insert();
+  dm.MemDataTitel.SetAsString("Bench");
+  dm.MemDataFolder.SetAsString(work.path());
+  dm.MemData.Post();
+  WriteProfileOptions(dm.MemDataID.AsInteger(), {true, QStringLiteral("deu"), true, true});
+  bench::TPacedFeeder feeder(count, pagesPerMinute,
+                             [&fed](int i) { return fed[static_cast<std::size_t>(i) % fed.size()]; });
+  TPageList list;
+  bench::TQuietUi ui(QStringLiteral("tail"));
+  TScanJob job(dm, list, ui, {}, [&feeder] { return &feeder; });
+  if (job.RunScanJob() != TJobOutcome::Saved) std::fprintf(stderr, "the job did not save\n");
+  return feeder.LastPage().nsecsElapsed() / 1e9;
+}
+
 }  // namespace
 }  // namespace quorvane
 
@@ -108,6 +146,11 @@ int main(int argc, char* argv[]) {
   const QStringList args = QCoreApplication::arguments();
   if (const qsizetype at = args.indexOf("--pages"); at > 0 && at + 1 < args.size()) pages = args[at + 1].toInt();
   gShowMissed = args.contains("--missed");
+  const bool tail = args.contains("--tail");
+  int pagesPerMinute = 30;
+  if (const qsizetype at = args.indexOf("--ppm"); at > 0 && at + 1 < args.size()) pagesPerMinute = args[at + 1].toInt();
+  const int tailPages = args.contains("--pages") ? pages : 50;
+  if (tail) pages = 6;
   QTemporaryDir dir;
   const QDir work(dir.path());
 
@@ -130,6 +173,16 @@ int main(int argc, char* argv[]) {
     files << sheet.file;
     drawnWords += static_cast<int>(sheet.drawn.Words.size());
     sheets.push_back(std::move(sheet));
+  }
+  if (tail) {
+    const double seconds = JobTail(sheets, tailPages, pagesPerMinute, work);
+    // The document's first six pages are the six sheets as drawn.
+    const TScore score = Judge(work.filePath("tail.pdf"), sheets, work, "tail");
+    std::printf("%d sheets at %d pages per minute, turned, straightened and recognised beside the feeder:\n", tailPages,
+                pagesPerMinute);
+    std::printf("  last sheet to saved document: %.2f s (goal < 3 s)\n", seconds);
+    Print("  pages 1-6", score, drawnWords, pages);
+    return 0;
   }
   std::printf("%d pages, %d drawn words\n", pages, drawnWords);
 

@@ -312,6 +312,7 @@ bool TScanJob::NewScanJob() {
           // Measured now, while the pixels are in memory, not read back from disk later.
           const std::optional<double> share =
               measureBlank ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
+          PlaceUprightPages();
           const int index = pages_.AddPage(std::move(page));
           pages_.StoredPage(index)->MajorityShare = share;
           ++scannedPages_;
