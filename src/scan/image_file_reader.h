@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "writers/common/page.h"
 
@@ -31,6 +33,17 @@ using TImagePageRead = std::function<void(TPage&& page)>;
 // included; the pages before that have been handed to pageRead. What pageRead
 // throws passes through as it is.
 int ReadImageFile(const QString& path, std::optional<TColourMode> mode, const TImagePageRead& pageRead);
+
+// One file's pages, and when it could not be read whole, the error naming it.
+struct TReadImage {
+  std::vector<TPage> pages;
+  QString error;
+};
+
+// Reads every file as ReadImageFile does, on `threads` threads at once (image
+// files decode on one core each), handing back each file's pages in the
+// order of `paths`.
+std::vector<TReadImage> ReadImageFiles(const QStringList& paths, std::optional<TColourMode> mode, int threads);
 
 // A German text naming the file that cannot be read.
 class TImageFileError : public std::runtime_error {

@@ -164,22 +164,21 @@ int RunSaveCommand(const QStringList& args) {
 
   // A file that cannot be read is named and the others are still read, so
   // the document holds every page there is; the exit status says it is short.
+  // No feeder to wait for: reading, turning, straightening and recognising keep every core busy.
+  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   TPageList pages;
   QStringList unread;
   std::vector<TPage> read;
-  for (const QString& image : parsed.images) {
-    try {
-      ReadImageFile(image, parsed.mode, [&](TPage&& page) {
-        if (parsed.dpi) page.Params.DpiX = page.Params.DpiY = *parsed.dpi;
-        read.push_back(std::move(page));
-      });
-    } catch (const std::exception& error) {
-      unread << QString::fromStdString(error.what());
-      PrintError(unread.last());
+  for (TReadImage& image : ReadImageFiles(parsed.images, parsed.mode, threads)) {
+    if (!image.error.isEmpty()) {
+      unread << image.error;
+      PrintError(image.error);
+    }
+    for (TPage& page : image.pages) {
+      if (parsed.dpi) page.Params.DpiX = page.Params.DpiY = *parsed.dpi;
+      read.push_back(std::move(page));
     }
   }
-  // No feeder to wait for: turning, straightening and recognising keep every core busy.
-  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (parsed.upright.Any()) {
     const std::vector<TUprightResult> done = MakeAllUpright(read, parsed.upright, MakeOrientationDetector, threads);
     for (std::size_t i = 0; i < done.size(); ++i) {

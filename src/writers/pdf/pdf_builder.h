@@ -45,16 +45,18 @@ class TPDFBuilder {
   int AddPage(int paperWidth, int paperHeight);
   int AddPage(TIOPDFPaperSize size);
   // Adds a page showing one page image (sizing, coding, drawing); may change
-  // BitsPerSample, SamplesPerPixel and PDF_Compression of params.
-  int AddPageWithImage(const TPageBitmap& bitmap, TIOParams& params, const TProgressRecord& progress = {});
+  // BitsPerSample, SamplesPerPixel and PDF_Compression of params. `coded`:
+  // the image already coded by CodeBilevelImage (null: coded here).
+  int AddPageWithImage(const TPageBitmap& bitmap, TIOParams& params, const TProgressRecord& progress = {},
+                       std::unique_ptr<TPDFStreamObject> coded = nullptr);
   // Lays the words invisibly over the image that AddPageWithImage put on the
   // current page: each at its box, scaled to the box's width, in the given
   // order. Documents without words stay exactly as they were.
   void AddPageText(const TPageText& words);
   // Places an image on the current page: x, y from the page's top-left corner,
   // width and height in points (0 = pixel size, -1 = keep proportions).
-  void AddImage(double x, double y, int width, int height, const TPageBitmap& bitmap, double rotation,
-                double opacity, TIOParams& params, const TProgressRecord& progress);
+  void AddImage(double x, double y, int width, int height, const TPageBitmap& bitmap, double rotation, double opacity,
+                TIOParams& params, const TProgressRecord& progress, std::unique_ptr<TPDFStreamObject> coded = nullptr);
   // The graphics-state name for a fill opacity, defined on first use.
   std::string FillOpacityName(double opacity);
 

@@ -1,8 +1,11 @@
 #include "writers/pdf/pdf_document_writer.h"
 
+#include <deque>
+#include <future>
 #include <memory>
 
 #include "writers/pdf/pdf_builder.h"
+#include "writers/pdf/pdf_image_coding.h"
 
 namespace quorvane {
 
@@ -13,19 +16,44 @@ TPDFDocumentInfo DocumentTexts(const TIOParams& params) {
           params.PDF_Keywords, params.PDF_Creator, params.PDF_Producer};
 }
 
+constexpr int kCodingThreads = 2;
+
+// A page loaded for writing. A black-and-white page's image is coded on a
+// second core meanwhile, while the page before it goes into the document.
+struct TPreparedPage {
+  TPageToSave page;
+  std::future<std::unique_ptr<TPDFStreamObject>> image;
+};
+
+std::unique_ptr<TPreparedPage> PreparePage(TMultiPageIO& io, int index, bool selectedOnly) {
+  auto prepared = std::make_unique<TPreparedPage>(TPreparedPage{io.PageToSave(index, selectedOnly), {}});
+  const TPageBitmap& bitmap = prepared->page.Bitmap;
+  if (bitmap.PixelFormat() == pf1Bit && !bitmap.IsEmpty() && !bitmap.HasAlpha())
+    prepared->image = std::async(
+        std::launch::async, [&bitmap, &params = prepared->page.Params] { return CodeBilevelImage(bitmap, params); });
+  return prepared;
+}
+
 void WritePages(TMultiPageIO& io, ByteSink& stream, bool selectedOnly) {
   const int n = io.PagesToSave(selectedOnly);
   if (n == 0) return;
   const TProgressRecord progress = io.Progress();
-  std::unique_ptr<TPDFBuilder> builder;
+  auto builder = std::make_unique<TPDFBuilder>();
+  std::deque<std::unique_ptr<TPreparedPage>> ahead;
+  int prepared = 0;
   for (int i = 0; i < n && !io.Aborting; ++i) {
-    const TPageToSave page = io.PageToSave(i, selectedOnly);
-    if (i == 0) builder = std::make_unique<TPDFBuilder>();
-    builder->AddPageWithImage(page.Bitmap, page.Params, progress);
+    // Both cores code: the pages after this one are under way while it waits for its own.
+    for (; prepared < n && prepared <= i + kCodingThreads - 1; ++prepared)
+      ahead.push_back(PreparePage(io, prepared, selectedOnly));
+    const std::unique_ptr<TPreparedPage> current = std::move(ahead.front());
+    ahead.pop_front();
+    TPageToSave& page = current->page;
+    builder->AddPageWithImage(page.Bitmap, page.Params, progress,
+                              current->image.valid() ? current->image.get() : nullptr);
     builder->AddPageText(page.Text);
     progress.Report(static_cast<int>(i * (100.0 / n)));
   }
-  if (builder) builder->SaveToStream(stream, DocumentTexts(io.Pages[0]->Params));
+  builder->SaveToStream(stream, DocumentTexts(io.Pages[0]->Params));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ int AtLeastOne(long long value) { return value < 1 ? 1 : static_cast<int>(value)
 
 }  // namespace
 
-int TPDFBuilder::AddPageWithImage(const TPageBitmap& bitmap, TIOParams& params, const TProgressRecord& progress) {
+int TPDFBuilder::AddPageWithImage(const TPageBitmap& bitmap, TIOParams& params, const TProgressRecord& progress,
+                                  std::unique_ptr<TPDFStreamObject> coded) {
   if (bitmap.IsEmpty()) throw std::invalid_argument("an empty page image cannot be written to a PDF");
   const int W = bitmap.Width();
   const int H = bitmap.Height();
@@ -31,15 +32,16 @@ int TPDFBuilder::AddPageWithImage(const TPageBitmap& bitmap, TIOParams& params, 
   const int w = AtLeastOne(static_cast<long long>(W * s));
   const int h = AtLeastOne(static_cast<long long>(H * s));
   const int page = AddPage(pw, ph);
-  AddImage(m, m, w, h, bitmap, 0, 1, params, progress);
+  AddImage(m, m, w, h, bitmap, 0, 1, params, progress, std::move(coded));
   imagePlacements.resize(static_cast<std::size_t>(PageCount()));
-  imagePlacements[static_cast<std::size_t>(page)] = {static_cast<double>(m), static_cast<double>(m),
-                                                     static_cast<double>(w), static_cast<double>(h), W, H};
+  imagePlacements[static_cast<std::size_t>(page)] = {
+      static_cast<double>(m), static_cast<double>(m), static_cast<double>(w), static_cast<double>(h), W, H};
   return page;
 }
 
 void TPDFBuilder::AddImage(double x, double y, int width, int height, const TPageBitmap& bitmap, double rotation,
-                           double opacity, TIOParams& params, const TProgressRecord& progress) {
+                           double opacity, TIOParams& params, const TProgressRecord& progress,
+                           std::unique_ptr<TPDFStreamObject> coded) {
   if (fPageIndex < 0 || fPageIndex >= PageCount()) throw std::logic_error("no current PDF page to draw on");
   const int W = bitmap.Width();
   const int H = bitmap.Height();
@@ -54,7 +56,8 @@ void TPDFBuilder::AddImage(double x, double y, int width, int height, const TPag
     params.BitsPerSample = 8;
     params.SamplesPerPixel = 3;
   }
-  std::unique_ptr<TPDFStreamObject> image = bitmap.PixelFormat() == pf1Bit
+  std::unique_ptr<TPDFStreamObject> image = coded ? std::move(coded)
+                                            : bitmap.PixelFormat() == pf1Bit
                                                 ? CodeBilevelImage(bitmap, params)
                                                 : CodeColourImage(bitmap, params, progress);
   image->dict.Insert(0, "Type", MakeName("XObject"));

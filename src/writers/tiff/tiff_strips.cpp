@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "writers/codecs/fax_encoder.h"
@@ -69,6 +70,21 @@ class StripCoder {
   std::unique_ptr<codecs::LzwEncoder> lzw_;
 };
 
+constexpr int kCodingThreads = 2;
+
+// The strip of rows from `first` on, coded in memory.
+std::vector<std::uint8_t> CodedStrip(const TPageBitmap& image, const TTIFFWriterContext& context, int first,
+                                     const TTIFFStripLayout& layout) {
+  std::vector<std::uint8_t> coded;
+  VectorSink out(coded);
+  TTIFFRowFormatter rows(image, context);
+  StripCoder coder(out, context, image.Width());
+  for (int y = first; y < std::min(image.Height(), first + layout.RowsPerStrip); ++y)
+    coder.EncodeRow(rows.Row(y), rows.RowBytes());
+  coder.Finish();
+  return coded;
+}
+
 }  // namespace
 
 TTIFFStripLayout ComputeTIFFStripLayout(int height, std::size_t memoryRowBytes, int requestedStrips) {
@@ -85,24 +101,44 @@ TTIFFStripLayout ComputeTIFFStripLayout(int height, std::size_t memoryRowBytes, 
 void WriteTIFFStrips(TTIFFStream& stream, const TPageBitmap& image, TTIFFIFDWriter& ifd,
                      const TTIFFWriterContext& context) {
   // Pages written with more than one bit per pixel are cut as 24-bit images, whatever their output rows hold.
-  const std::size_t memoryRowBytes =
-      PaddedRowStride(image.Width(), context.Kind == TTIFFOutputKind::Bilevel ? 1 : 24);
+  const std::size_t memoryRowBytes = PaddedRowStride(image.Width(), context.Kind == TTIFFOutputKind::Bilevel ? 1 : 24);
   const TTIFFStripLayout layout =
       ComputeTIFFStripLayout(image.Height(), memoryRowBytes, context.RefParams->TIFF_StripCount);
 
-  TTIFFRowFormatter rows(image, context);
   std::vector<std::uint32_t> offsets;
   std::vector<std::uint32_t> byteCounts;
   offsets.reserve(static_cast<std::size_t>(layout.StripCount));
   byteCounts.reserve(static_cast<std::size_t>(layout.StripCount));
-  for (int first = 0; first < image.Height(); first += layout.RowsPerStrip) {
-    const int last = std::min(image.Height(), first + layout.RowsPerStrip);
-    const std::uint32_t start = stream.Offset();
-    StripCoder coder(stream.Sink(), context, image.Width());
-    for (int y = first; y < last; ++y) coder.EncodeRow(rows.Row(y), rows.RowBytes());
-    coder.Finish();
+  const auto written = [&](std::uint32_t start) {
     offsets.push_back(start);
     byteCounts.push_back(stream.Offset() - start);
+  };
+  if (context.Compression == kTIFFCompressionGroup4 || context.Compression == kTIFFCompressionLzw) {
+    // Every strip is a code stream of its own: a batch of strips is coded on
+    // both cores, then written in order, so the file is the same.
+    std::vector<std::vector<std::uint8_t>> batch(kCodingThreads);
+    for (int first = 0; first < image.Height(); first += kCodingThreads * layout.RowsPerStrip) {
+      std::vector<std::thread> helpers;
+      for (int i = 1; i < kCodingThreads && first + i * layout.RowsPerStrip < image.Height(); ++i)
+        helpers.emplace_back(
+            [&, i] { batch[i] = CodedStrip(image, context, first + i * layout.RowsPerStrip, layout); });
+      batch[0] = CodedStrip(image, context, first, layout);
+      for (std::thread& helper : helpers) helper.join();
+      for (int i = 0; i < kCodingThreads && first + i * layout.RowsPerStrip < image.Height(); ++i) {
+        const std::uint32_t start = stream.Offset();
+        stream.Sink().Write(batch[i]);
+        written(start);
+      }
+    }
+  } else {
+    TTIFFRowFormatter rows(image, context);
+    for (int first = 0; first < image.Height(); first += layout.RowsPerStrip) {
+      const std::uint32_t start = stream.Offset();
+      StripCoder coder(stream.Sink(), context, image.Width());
+      for (int y = first; y < std::min(image.Height(), first + layout.RowsPerStrip); ++y)
+        coder.EncodeRow(rows.Row(y), rows.RowBytes());
+      written(start);
+    }
   }
 
   ifd.WriteSingleLong(278, static_cast<std::uint32_t>(layout.RowsPerStrip));
