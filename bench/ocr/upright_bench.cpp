@@ -8,7 +8,8 @@
 //   tesseract --psm 0, orientation only (pages it would turn right)
 //
 // Judged independently of the code under test: words pdftotext finds (in any
-// order), pages upright by comparison with the drawn page, residual lean by
+// order; words with a letter or digit, and beside them every drawn token with
+// the "·" separators and lone "€" signs), pages upright by comparison with the drawn page, residual lean by
 // Leptonica on poppler's rendering.
 //
 // And the time a scan job adds after the last sheet: N sheets (default 50) fed
@@ -28,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +58,8 @@ struct TSheet {
 
 struct TScore {
   double seconds = 0;
-  int words = 0;
+  int words = 0;       // drawn tokens found, separators and signs included
+  int searchable = 0;  // of those, words with a letter or digit
   int upright = 0;
   double worstLean = 0;
   double meanLean = 0;
@@ -77,10 +80,18 @@ double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.ns
 
 bool gShowMissed = false;
 
-int FoundWords(const QStringList& drawn, const QStringList& found) {
+// What a user searches a document for: a word with a letter or a digit in
+// it; a separator dot or a lone currency sign is none.
+bool Searchable(const QString& word) {
+  return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+void CountFoundWords(const QStringList& drawn, const QStringList& found, TScore& score) {
   const QStringList missed = test::MissedWords(drawn, found);
   if (gShowMissed && !missed.isEmpty()) std::printf("  missed: %s\n", qPrintable(missed.join(u' ')));
-  return static_cast<int>(drawn.size() - missed.size());
+  score.words += static_cast<int>(drawn.size() - missed.size());
+  score.searchable += static_cast<int>(std::count_if(drawn.begin(), drawn.end(), Searchable) -
+                                       std::count_if(missed.begin(), missed.end(), Searchable));
 }
 
 TScore Judge(const QString& pdf, const std::vector<TSheet>& sheets, const QDir& work, const QString& name) {
@@ -97,14 +108,20 @@ TScore Judge(const QString& pdf, const std::vector<TSheet>& sheets, const QDir& 
     score.meanLean += lean / static_cast<double>(sheets.size());
     const QStringList found = RunTool("pdftotext", {"-enc", "UTF-8", "-f", page, "-l", page, pdf, "-"})
                                   .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-    score.words += FoundWords(test::WordTexts(sheets[i].drawn.Words), found);
+    CountFoundWords(test::WordTexts(sheets[i].drawn.Words), found, score);
   }
   return score;
 }
 
-void Print(const char* name, const TScore& score, int drawnWords, int pages) {
-  std::printf("%-10s %8.1f s   words %6.1f %%   upright %d/%d   lean mean %.2f° worst %.2f°\n", name, score.seconds,
-              100.0 * score.words / drawnWords, score.upright, pages, score.meanLean, score.worstLean);
+struct TDrawnCount {
+  int tokens = 0;
+  int searchable = 0;
+};
+
+void Print(const char* name, const TScore& score, const TDrawnCount& drawnWords, int pages) {
+  std::printf("%-10s %8.1f s   words %6.1f %% (%5.1f %% of all tokens)   upright %d/%d   lean mean %.2f° worst %.2f°\n",
+              name, score.seconds, 100.0 * score.searchable / drawnWords.searchable,
+              100.0 * score.words / drawnWords.tokens, score.upright, pages, score.meanLean, score.worstLean);
 }
 
 // A scan job of `count` sheets, each a copy of one of `sheets` as fed, at
@@ -156,7 +173,7 @@ int main(int argc, char* argv[]) {
 
   std::vector<TSheet> sheets;
   QStringList files;
-  int drawnWords = 0;
+  TDrawnCount drawnWords;
   for (int i = 0; i < pages; ++i) {
     TSheet sheet;
     const auto kind = i % 2 == 0 ? test::TBusinessPage::Letter : test::TBusinessPage::Invoice;
@@ -171,7 +188,9 @@ int main(int argc, char* argv[]) {
     sheet.file = work.filePath(QStringLiteral("sheet%1.png").arg(i, 3, 10, QLatin1Char('0')));
     image.save(sheet.file);
     files << sheet.file;
-    drawnWords += static_cast<int>(sheet.drawn.Words.size());
+    const QStringList words = test::WordTexts(sheet.drawn.Words);
+    drawnWords.tokens += static_cast<int>(words.size());
+    drawnWords.searchable += static_cast<int>(std::count_if(words.begin(), words.end(), Searchable));
     sheets.push_back(std::move(sheet));
   }
   if (tail) {
@@ -184,7 +203,8 @@ int main(int argc, char* argv[]) {
     Print("  pages 1-6", score, drawnWords, pages);
     return 0;
   }
-  std::printf("%d pages, %d drawn words\n", pages, drawnWords);
+  std::printf("%d pages, %d drawn words (%d tokens with separators and signs)\n", pages, drawnWords.searchable,
+              drawnWords.tokens);
 
   QElapsedTimer timer;
   timer.start();
