@@ -54,14 +54,16 @@ void TScanJob::PlaceUprightPages() {
 void TScanJob::AwaitUprightPages() {
   if (!uprightWorker_) return;
   const int total = uprightWorker_->Outstanding();
-  for (int left = total; left > 0; left = uprightWorker_->Outstanding()) {
-    ui_.ShowStatus(QStringLiteral("Seiten werden ausgerichtet\u2026"));
-    ui_.ShowProgress(total - left, total);
+  if (total == 0) return;
+  ui_.ShowStatus(QStringLiteral("Seiten werden ausgerichtet\u2026"));
+  for (int left = total, shown = -1; left > 0; left = uprightWorker_->Outstanding()) {
+    if (left != shown) ui_.ShowProgress(total - left, total);
+    shown = left;
     ui_.ProcessMessages();
     uprightWorker_->WaitForDone(kPollMilliseconds);
     PlaceUprightPages();
   }
-  if (total > 0) ui_.ShowProgress(0, 0);
+  ui_.ShowProgress(0, 0);
 }
 
 }  // namespace quorvane
