@@ -197,7 +197,7 @@ void TMainWindow::OfferUnsavedPages() {
     switch (AskYesNoOrLater(this, question)) {
       case TYesNoLater::Yes: RecoverPages(std::move(store)); break;
       case TYesNoLater::No:
-        if (AskYesNo(this, GetMsgStr(kDeleteAllPagesMessage))) {
+        if (AskBeforeDeleting(this, GetMsgStr(kDeleteAllPagesMessage))) {
           RunGuarded([&] { job_->DiscardJob(std::move(store)); });
         } else {
           WriteLogMsg(QStringLiteral("Unsaved pages kept for later - ") + unsaved.Folder);

@@ -502,15 +502,15 @@ void TProfileEditor::BatchSwitchChanged() { barcodeWords_->setEnabled(stapelChec
 
 void TProfileEditor::ClearScannerSettings() {
   if (model_.CurrentRow() < 0) return;
-  if (!AskYesNo(this, GetMsgStr(3))) return;
+  if (!AskBeforeDeleting(this, GetMsgStr(3))) return;
   model_.SetFieldValue(pfSettings, QVariant());
   model_.Post();
 }
 
 void TProfileEditor::DeleteCurrentProfile() {
   if (model_.CurrentRow() < 0) return;
-  if (!AskYesNo(this, QStringLiteral("Möchten Sie den Vantel Button \"%1\" wirklich löschen?")
-                          .arg(model_.FieldValue(pfVantelTitel).toString()))) {
+  if (!AskBeforeDeleting(this, QStringLiteral("Möchten Sie den Vantel Button \"%1\" wirklich löschen?")
+                                   .arg(model_.FieldValue(pfVantelTitel).toString()))) {
     return;
   }
   model_.Table().Delete();

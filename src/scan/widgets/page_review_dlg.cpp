@@ -215,7 +215,7 @@ void TPageReviewDlg::DeleteChosenPages() {
   std::vector<int> doomed;
   for (const QModelIndex& index : strip_->selectionModel()->selectedIndexes()) doomed.push_back(index.row());
   if (doomed.empty()) doomed.push_back(shown_);
-  if (!AskYesNo(this, GetMsgStr(kDeleteQuestion))) return;
+  if (!AskBeforeDeleting(this, GetMsgStr(kDeleteQuestion))) return;
   std::sort(doomed.begin(), doomed.end(), std::greater<>());
   for (const int index : doomed) pages_.DeletePage(index);
   // The page after the first deleted one takes its place.

@@ -12,13 +12,26 @@ void ShowMessageBox(QWidget* parent, const QString& text) {
   box.exec();
 }
 
-bool AskYesNo(QWidget* parent, const QString& question) {
+namespace {
+
+bool AskYesNoDefaulting(QWidget* parent, const QString& question, QMessageBox::StandardButton defaultButton) {
   QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No,
                   parent);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
   box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+  box.setDefaultButton(defaultButton);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+bool AskYesNo(QWidget* parent, const QString& question) {
+  return AskYesNoDefaulting(parent, question, QMessageBox::Yes);
+}
+
+bool AskBeforeDeleting(QWidget* parent, const QString& question) {
+  return AskYesNoDefaulting(parent, question, QMessageBox::No);
 }
 
 TYesNoLater AskYesNoOrLater(QWidget* parent, const QString& question) {

@@ -13,6 +13,10 @@ void ShowMessageBox(QWidget* parent, const QString& text);
 // (closing the box without an answer is a "Nein").
 bool AskYesNo(QWidget* parent, const QString& question);
 
+// AskYesNo for a question before something is deleted: "Nein" is the default
+// button, so that an Enter meant for something else deletes nothing.
+bool AskBeforeDeleting(QWidget* parent, const QString& question);
+
 // The answer to a question that may also be put off.
 enum class TYesNoLater { Yes, No, Later };
 

@@ -35,6 +35,7 @@ namespace quorvane {
 namespace {
 
 using testing::AnswerNextBox;
+using testing::PressReturnInNextBox;
 
 struct TProfileSeed {
   QString title;
@@ -240,6 +241,10 @@ TEST_F(MainWindowTest, DeletingInTheGridAsksAndRebuildsTheBoard) {
   QTableView* grid = window_->ProfileEditor().Grid();
   grid->setFocus();
   AnswerNextBox(QStringLiteral("Nein"));
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(TileTexts().size(), 2);
+  // An Enter meant for something else deletes no profile.
+  PressReturnInNextBox();
   QTest::keyClick(grid, Qt::Key_Delete);
   EXPECT_EQ(TileTexts().size(), 2);
   AnswerNextBox(QStringLiteral("Ja"));

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -57,8 +58,15 @@ class WidgetTestEnvironment : public ::testing::Environment {
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetTestEnvironment);
 
+// An empty buttonText: Return, as a user would press it.
 void ClickWhenShown(const QString& buttonText, const QElapsedTimer& since, QString* shownText) {
   if (QWidget* box = QApplication::activeModalWidget()) {
+    if (auto* message = qobject_cast<QMessageBox*>(box); message && buttonText.isEmpty()) {
+      if (shownText) *shownText = message->text();
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(message, &press);
+      return;
+    }
     for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
       if (button->text() == buttonText) {
         if (auto* message = qobject_cast<QMessageBox*>(box); message && shownText) *shownText = message->text();
@@ -78,6 +86,8 @@ void ClickWhenShown(const QString& buttonText, const QElapsedTimer& since, QStri
 }  // namespace
 
 QString WidgetTestRoot() { return root->path(); }
+
+void PressReturnInNextBox(QString* shownText) { AnswerNextBox(QString(), shownText); }
 
 void AnswerNextBox(const QString& buttonText, QString* shownText) {
   QElapsedTimer since;

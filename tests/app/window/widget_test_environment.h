@@ -12,5 +12,7 @@ QString WidgetTestRoot();
 // `buttonText` ("Ja", "Nein", "OK"), waiting for it up to a few seconds. The
 // text of a message box goes to `shownText` when given.
 void AnswerNextBox(const QString& buttonText, QString* shownText = nullptr);
+// Presses Return in the next message box, as a user in a hurry would.
+void PressReturnInNextBox(QString* shownText = nullptr);
 
 }  // namespace quorvane::testing
