@@ -150,13 +150,23 @@ void ExpectUprightPages(const QTemporaryDir& home, const QString& pdf,
   }
 }
 
+// A data folder and settings store of the test's own, which the command line's jobs use.
+class CliUprightJob : public ::testing::Test {
+ protected:
+  CliUprightJob() {
+    qputenv("QUORVANE_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  }
+  ~CliUprightJob() override {
+    qunsetenv("QUORVANE_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  QTemporaryDir home;
+};
+
 // A scan whose profile asks for upright and straight pages gets them as the
 // sheets arrive: the saved document, the log and the statuses say so.
-TEST(CliUpright, AScanTurnsAndStraightensAsItsProfileAsks) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  qputenv("QUORVANE_HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+TEST_F(CliUprightJob, AScanTurnsAndStraightensAsItsProfileAsks) {
   MakeUprightProfile(home, [](TProfileStore&) {});
   const std::vector<test::TDrawnPage> drawn = FeedStack(home, {{test::TBusinessPage::Letter, pf1Bit, 2, 2},
                                                                {test::TBusinessPage::Invoice, pf1Bit, 1, -1.5},
@@ -167,17 +177,11 @@ TEST(CliUpright, AScanTurnsAndStraightensAsItsProfileAsks) {
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
   EXPECT_TRUE(result.out.contains(QString::fromUtf8("Seite 1 um 180° gedreht"))) << result.out.toStdString();
   ExpectUprightPages(home, home.filePath("out/Stapel.pdf"), {&drawn[0], &drawn[1], &drawn[2]});
-  qunsetenv("QUORVANE_HOME");
-  qunsetenv("XDG_CONFIG_HOME");
 }
 
 // Codes on sheets fed upside down and sideways still split the stack and
 // name its documents, and every page of them is upright.
-TEST(CliUpright, CodesOnTurnedSheetsStillSplitAndNameTheStack) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  qputenv("QUORVANE_HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+TEST_F(CliUprightJob, CodesOnTurnedSheetsStillSplitAndNameTheStack) {
   MakeUprightProfile(home, [](TProfileStore& dm) {
     dm.MemDataStapel.SetAsBoolean(true);
     dm.MemDataScanBarCode.SetAsBoolean(true);
@@ -195,17 +199,11 @@ TEST(CliUpright, CodesOnTurnedSheetsStillSplitAndNameTheStack) {
   EXPECT_EQ(QDir(home.filePath("out")).entryList(QDir::Files), (QStringList{"AKTE-4711.pdf", "AKTE-4712.pdf"}));
   ExpectUprightPages(home, home.filePath("out/AKTE-4711.pdf"), {&drawn[0], &drawn[1]});
   ExpectUprightPages(home, home.filePath("out/AKTE-4712.pdf"), {&drawn[2], &drawn[3]});
-  qunsetenv("QUORVANE_HOME");
-  qunsetenv("XDG_CONFIG_HOME");
 }
 
 // A job killed before its sheets were made upright: recover turns and
 // straightens them as the profile asks, and the document's pages are upright.
-TEST(CliUpright, AKilledJobsPagesAreRecoveredUpright) {
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  qputenv("QUORVANE_HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+TEST_F(CliUprightJob, AKilledJobsPagesAreRecoveredUpright) {
   const int profileId = MakeUprightProfile(home, [](TProfileStore&) {});
   const std::vector<TFedCase> cases = {{test::TBusinessPage::Letter, pf1Bit, 2, -1.5},
                                        {test::TBusinessPage::Invoice, pf24RGB, 3, 2}};
@@ -226,8 +224,6 @@ TEST(CliUpright, AKilledJobsPagesAreRecoveredUpright) {
   const CliResult result = testing::RunCli(home.path(), {"recover", "-o", home.filePath("out/Gerettet.pdf")});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
   ExpectUprightPages(home, home.filePath("out/Gerettet.pdf"), {&drawn[0], &drawn[1]});
-  qunsetenv("QUORVANE_HOME");
-  qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
