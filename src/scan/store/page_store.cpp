@@ -137,17 +137,19 @@ std::shared_ptr<TStoredPage> TPageStore::Replace(const std::shared_ptr<TStoredPa
   {
     std::unique_lock lock(mutex_);
     StartWriter();
+    const auto beingWritten = [&] { return writing_ && queue_.front().page == old; };
+    // Old's file is whole or not begun, so the copy knows what it replaces.
+    changed_.wait(lock, [&] { return !beingWritten(); });
     const auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == old; });
-    // Not yet being written: old never reaches the disk.
-    if (queued != queue_.end() && !(writing_ && queued == queue_.begin())) {
-      queued->page = stored;
+    if (queued != queue_.end()) {
+      queued->page = stored;  // old never reaches the disk
       return stored;
     }
-    std::string file = queued != queue_.end() ? queued->file : old->File();
-    if (file.empty()) file = QFile::encodeName(QDir(folder_).filePath(PageFileName(nextNumber_++))).toStdString();
+    std::string file = old->File();
+    const bool replaces = !file.empty();
+    if (!replaces) file = QFile::encodeName(QDir(folder_).filePath(PageFileName(nextNumber_++))).toStdString();
     changed_.wait(lock, [this] { return queue_.size() < kMaxPagesInFlight; });
-    // Written after old, over it: the writer takes the queue in order.
-    queue_.push_back({stored, file});
+    queue_.push_back({stored, file, replaces});
   }
   changed_.notify_all();
   return stored;
@@ -157,6 +159,9 @@ void TPageStore::Discard(const std::shared_ptr<TStoredPage>& page) {
   const std::lock_guard lock(mutex_);
   const auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const TPending& p) { return p.page == page; });
   if (queued != queue_.end()) {
+    // A copy being written goes when the writer is done; one still waiting
+    // leaves the page it replaced on disk, which goes now.
+    if (queued->replaces && !(writing_ && queued == queue_.begin())) ::unlink(queued->file.c_str());
     queue_.erase(queued);
     changed_.notify_all();
     return;

@@ -91,6 +91,7 @@ class TPageStore {
   struct TPending {
     std::shared_ptr<TStoredPage> page;
     std::string file;
+    bool replaces = false;  // the file already holds the page this one replaces
   };
   void StartWriter();
   void WriterLoop();

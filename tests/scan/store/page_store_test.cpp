@@ -300,5 +300,35 @@ TEST_F(PageStoreTest, AReplacedPageTakesItsPlaceOnDiskWhetherWrittenYetOrNot) {
   }
 }
 
+// A page turned after it was written and then deleted (or saved in a
+// document of its own) before its turned copy reached the disk: neither the
+// page nor its turned copy is offered again.
+TEST_F(PageStoreTest, AReplacedPageDeletedBeforeItsCopyIsWrittenLeavesNoFile) {
+  QString folder;
+  {
+    TPageStore store(Root(), Info("Rechnungen"));
+    TPageList list;
+    list.AttachStore(&store);
+    for (int i = 0; i < 3; ++i) list.AddPage(NumberedPage(i));
+    store.Flush();
+    // A large page keeps the writer busy, so the turned copy waits in the queue.
+    TPage large;
+    large.Bitmap = TPageBitmap(2480, 3508, pf24RGB);
+    for (int y = 0; y < large.Bitmap.Height(); ++y)
+      for (std::size_t x = 0; x < large.Bitmap.UsedRowBytes(); ++x)
+        large.Bitmap.Row(y)[x] = static_cast<uint8_t>(x * y);
+    list.AddPage(std::move(large));
+    list.ReplacePage(1, NumberedPage(7));
+    list.DeletePage(1);
+    store.Flush();
+    folder = store.Folder();
+  }
+  const TPageStore adopted(folder);
+  ASSERT_EQ(adopted.Pages().size(), 3u);
+  EXPECT_TRUE(SamePixels(*adopted.Pages()[0]->Pixels(), NumberedPage(0).Bitmap));
+  EXPECT_TRUE(SamePixels(*adopted.Pages()[1]->Pixels(), NumberedPage(2).Bitmap));
+  EXPECT_EQ(adopted.Pages()[2]->Width(), 2480);
+}
+
 }  // namespace
 }  // namespace quorvane
