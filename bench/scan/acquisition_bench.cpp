@@ -10,8 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "scan/acquisition/scanner_sources.h"
-#include "scan/page_list.h"
+#include "bench_scan.h"
 
 namespace {
 
@@ -36,14 +35,8 @@ void BM_AcquireIntoPageList(benchmark::State& state) {
   const TMode& mode = kModes[state.range(0)];
   std::int64_t pages = 0;
   for (auto _ : state) {
-    auto source = quorvane::OpenScanner(QStringLiteral("test:0"));
-    quorvane::TScanSettings settings;
-    settings.Farbe = mode.Farbe;
-    settings.DPI = kDpi;
-    settings.InputSize = 1;
-    source->Prepare(settings);
     quorvane::TPageList list;
-    pages += source->Acquire([&](quorvane::TPage&& page) { list.AddPage(std::move(page)); }).PageCount;
+    pages += quorvane::bench::AcquireIntoPageList(QStringLiteral("test:0"), mode.Farbe, kDpi, list).PageCount;
     benchmark::DoNotOptimize(list.PageCount());
   }
   ReportPages(state, pages);

@@ -21,9 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_scan.h"
 #include "escl_test_device.h"
-#include "scan/acquisition/scanner_sources.h"
-#include "scan/page_list.h"
 #include "scan/page_memory.h"
 
 namespace {
@@ -52,15 +51,9 @@ double SecondsSince(TClock::time_point start) { return std::chrono::duration<dou
 // Seconds for the stack into the page list; 0 when it did not arrive whole.
 double ProgramRun(const TMode& mode) {
   const TClock::time_point start = TClock::now();
-  auto source = quorvane::OpenScanner(TEsclTestDevice::kSaneName);
-  quorvane::TScanSettings settings;
-  settings.Farbe = mode.Farbe;
-  settings.DPI = kDpi;
-  settings.InputSize = 1;
-  source->Prepare(settings);
   quorvane::TPageList list;
   const quorvane::TAcquireOutcome outcome =
-      source->Acquire([&](quorvane::TPage&& page) { list.AddPage(std::move(page)); });
+      quorvane::bench::AcquireIntoPageList(TEsclTestDevice::kSaneName, mode.Farbe, kDpi, list);
   benchmark::DoNotOptimize(list.PageCount());
   return outcome.PageCount == kSheets && !outcome.Interrupted ? SecondsSince(start) : 0;
 }

@@ -4,12 +4,10 @@
 #include <QImage>
 #include <QImageReader>
 
-#include <atomic>
-#include <thread>
-
 #include "scan/image_page_rows.h"
 #include "scan/image_resolution_probe.h"
 #include "scan/jpeg_file_reader.h"
+#include "scan/parallel_work.h"
 #include "scan/page_size_limit.h"
 #include "scan/tiff_file_reader.h"
 #include "writers/common/pixel_rows.h"
@@ -152,21 +150,16 @@ int ReadImageFile(const QString& path, std::optional<TColourMode> mode, const TI
 
 std::vector<TReadImage> ReadImageFiles(const QStringList& paths, std::optional<TColourMode> mode, int threads) {
   std::vector<TReadImage> read(static_cast<std::size_t>(paths.size()));
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < read.size(); i = next++) {
+  ForEachOnThreads(read.size(), threads, [&] {
+    return [&](std::size_t i) {
       try {
         ReadImageFile(paths[static_cast<qsizetype>(i)], mode,
                       [&](TPage&& page) { read[i].pages.push_back(std::move(page)); });
       } catch (const std::exception& error) {
         read[i].error = QString::fromStdString(error.what());
       }
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads && static_cast<qsizetype>(t) < paths.size(); ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
+    };
+  });
   return read;
 }
 

@@ -98,15 +98,23 @@ TPageBitmap RotatedPage(const TPageView& page, double degrees) {
       if (x0 < -1 || y0 < -1 || x0 >= page.width || y0 >= page.height) continue;
       const double fx = sx - x0;
       const double fy = sy - y0;
-      // Samples outside the page are white paper.
-      const auto sample = [&](int px, int py, int channel) -> double {
-        if (px < 0 || py < 0 || px >= page.width || py >= page.height) return 255;
-        return page.Row(py)[3 * px + channel];
+      const auto blend = [&](const auto& sample) {
+        for (int channel = 0; channel < 3; ++channel) {
+          const double top = sample(x0, y0, channel) * (1 - fx) + sample(x0 + 1, y0, channel) * fx;
+          const double bottom = sample(x0, y0 + 1, channel) * (1 - fx) + sample(x0 + 1, y0 + 1, channel) * fx;
+          // Never negative, so adding a half rounds as lround would, without its call per sample.
+          out[3 * x + channel] = static_cast<std::uint8_t>(top * (1 - fy) + bottom * fy + 0.5);
+        }
       };
-      for (int channel = 0; channel < 3; ++channel) {
-        const double top = sample(x0, y0, channel) * (1 - fx) + sample(x0 + 1, y0, channel) * fx;
-        const double bottom = sample(x0, y0 + 1, channel) * (1 - fx) + sample(x0 + 1, y0 + 1, channel) * fx;
-        out[3 * x + channel] = static_cast<std::uint8_t>(std::lround(top * (1 - fy) + bottom * fy));
+      if (x0 >= 0 && y0 >= 0 && x0 + 1 < page.width && y0 + 1 < page.height) {
+        // Inside the page, nearly every pixel: no sample needs a bounds test.
+        blend([&](int px, int py, int channel) -> double { return page.Row(py)[3 * px + channel]; });
+      } else {
+        // Samples outside the page are white paper.
+        blend([&](int px, int py, int channel) -> double {
+          if (px < 0 || py < 0 || px >= page.width || py >= page.height) return 255;
+          return page.Row(py)[3 * px + channel];
+        });
       }
     }
   }

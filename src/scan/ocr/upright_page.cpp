@@ -2,13 +2,13 @@
 
 #include <QStringList>
 
-#include <atomic>
 #include <exception>
-#include <thread>
+#include <memory>
 #include <utility>
 
 #include "scan/geometry/page_rotation.h"
 #include "scan/geometry/page_skew.h"
+#include "scan/parallel_work.h"
 
 namespace quorvane {
 
@@ -53,22 +53,17 @@ TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrienta
 std::vector<TUprightResult> MakeAllUpright(std::vector<TPage>& pages, const TUprightOptions& options,
                                            const TOrientationDetectorFactory& makeDetector, int threads) {
   std::vector<TUprightResult> results(pages.size());
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
+  ForEachOnThreads(pages.size(), threads, [&] {
     // Without turning, the recognition module is not even opened.
-    const std::unique_ptr<TOrientationDetector> detector = options.AutoRotate ? makeDetector() : nullptr;
-    for (std::size_t i = next++; i < pages.size(); i = next++) {
+    std::unique_ptr<TOrientationDetector> detector = options.AutoRotate ? makeDetector() : nullptr;
+    return [&, detector = std::move(detector)](std::size_t i) {
       try {
         results[i] = MakeUpright(pages[i], options, detector.get());
       } catch (const std::exception&) {
         // Not enough memory for a turned copy: the page is saved as it came.
       }
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads && static_cast<std::size_t>(t) < pages.size(); ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
+    };
+  });
   return results;
 }
 
