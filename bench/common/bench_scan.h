@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "scan/acquisition/acquisition_source.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane::bench {
 

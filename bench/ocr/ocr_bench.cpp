@@ -32,7 +32,7 @@
 #include "scan/document_saver.h"
 #include "scan/job/scan_job.h"
 #include "scan/ocr/tesseract_recogniser.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane {
 namespace {

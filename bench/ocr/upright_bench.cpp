@@ -41,7 +41,7 @@
 #include "profiles/profile_options.h"
 #include "profiles/profile_store.h"
 #include "scan/job/scan_job.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane {
 namespace {

@@ -23,7 +23,7 @@
 
 #include "bench_scan.h"
 #include "escl_test_device.h"
-#include "scan/page_memory.h"
+#include "scan/pages/page_memory.h"
 
 namespace {
 

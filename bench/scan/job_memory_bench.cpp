@@ -28,7 +28,7 @@
 #include "bench_job.h"
 #include "profiles/profile_store.h"
 #include "scan/job/scan_job.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "scan/store/page_store.h"
 
 namespace quorvane {

@@ -7,7 +7,7 @@
 #include "app/window_program.h"
 #include "profiles/widgets/gear_picture.h"
 #include "scan/acquisition/sane/sane_config.h"
-#include "scan/page_memory.h"
+#include "scan/pages/page_memory.h"
 
 int main(int argc, char* argv[]) {
   using namespace quorvane;

@@ -10,7 +10,7 @@
 #include "scan/acquisition/scanner_list.h"
 #include "scan/job/backup_settings.h"
 #include "scan/job/scan_job_ui.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 class QAction;
 

@@ -16,7 +16,7 @@
 #include "shell/client_routines.h"
 #include "shell/log.h"
 #include "profiles/windows1252.h"
-#include "scan/pixels_to_points.h"
+#include "scan/pages/pixels_to_points.h"
 #include "writers/pdf/pdf_document_writer.h"
 #include "writers/tiff/tiff_document.h"
 

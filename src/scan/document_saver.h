@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "writers/common/byte_sink.h"
 #include "writers/common/page_text.h"
 

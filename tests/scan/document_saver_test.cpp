@@ -11,7 +11,7 @@
 #include "document_page.h"
 #include "libtiff_oracle.h"
 #include "scan/document_saver.h"
-#include "scan/pixels_to_points.h"
+#include "scan/pages/pixels_to_points.h"
 
 namespace quorvane {
 namespace {

@@ -8,7 +8,7 @@
 #include "scan/acquisition/sane/sane_config.h"
 #include "shell/program_version.h"
 #include "shell/qt_translations.h"
-#include "scan/page_memory.h"
+#include "scan/pages/page_memory.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "commands.h"
 #include "profiles/profile_store.h"
 #include "scan/job/scan_job.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
 

@@ -13,12 +13,12 @@
 #include "command_line.h"
 #include "commands.h"
 #include "scan/document_saver.h"
-#include "scan/image_file_reader.h"
+#include "scan/imagefiles/image_file_reader.h"
 #include "scan/ocr/document_text.h"
 #include "profiles/profile_ocr_option.h"
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/upright_page.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "shell/client_routines.h"
 
 namespace quorvane::cli {

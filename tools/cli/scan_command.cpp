@@ -16,7 +16,7 @@
 #include "scan/acquisition/scanner_list.h"
 #include "scan/acquisition/scanner_sources.h"
 #include "scan/job/scan_job.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane::cli {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "scan/image_file_reader.h"
+#include "scan/imagefiles/image_file_reader.h"
 
 namespace quorvane {
 

@@ -1,7 +1,7 @@
 #include "scan/blank/blank_pages.h"
 
 #include "scan/blank/blank_page.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane {
 

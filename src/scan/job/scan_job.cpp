@@ -19,7 +19,7 @@
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/text_recognition_worker.h"
 #include "scan/ocr/upright_worker.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
 

@@ -11,7 +11,7 @@
 #include "scan/barcodes/batch_file_names.h"
 #include "scan/job/file_name_pattern.h"
 #include "scan/job/scan_job.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane {
 

@@ -10,7 +10,7 @@
 #include "scan/ocr/document_text.h"
 #include "scan/ocr/text_recogniser.h"
 #include "scan/ocr/text_recognition_worker.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane {
 

@@ -9,7 +9,7 @@
 #include "scan/job/scan_job.h"
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/upright_worker.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "shell/log.h"
 
 namespace quorvane {

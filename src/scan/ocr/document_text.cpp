@@ -1,6 +1,6 @@
 #include "scan/ocr/document_text.h"
 
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "shell/log.h"
 
 namespace quorvane {

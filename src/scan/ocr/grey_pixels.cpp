@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "scan/page_size_limit.h"
+#include "scan/pages/page_size_limit.h"
 #include "writers/common/luminance.h"
 
 namespace quorvane {

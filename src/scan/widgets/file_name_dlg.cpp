@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "scan/document_saver.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "scan/widgets/page_review_dlg.h"
 #include "shell/widgets/message_boxes.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 class QLabel;
 class QListView;

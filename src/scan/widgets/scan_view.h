@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 class QLabel;
 class QListView;

@@ -8,7 +8,7 @@
 #include "scan/barcodes/barcode_keywords.h"
 #include "scan/barcodes/barcode_readers.h"
 #include "scan/blank/blank_pages.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane {
 namespace {

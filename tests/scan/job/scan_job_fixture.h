@@ -15,7 +15,7 @@
 #include "profiles/profile_store.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/job/scan_job.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <random>
 
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
 #include "support/file_size_limit.h"

@@ -4,7 +4,7 @@
 #include <QListView>
 #include <QTest>
 
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "scan/widgets/page_list_model.h"
 #include "scan/widgets/scan_view.h"
 #include "widget_test_environment.h"

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "scan/document_saver.h"
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 #include "scan/widgets/file_name_dlg.h"
 #include "scan/widgets/page_review_dlg.h"
 #include "widget_test_environment.h"

@@ -4,12 +4,12 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "scan/image_page_rows.h"
-#include "scan/image_resolution_probe.h"
-#include "scan/jpeg_file_reader.h"
+#include "scan/imagefiles/image_page_rows.h"
+#include "scan/imagefiles/image_resolution_probe.h"
+#include "scan/imagefiles/jpeg_file_reader.h"
 #include "scan/parallel_work.h"
-#include "scan/page_size_limit.h"
-#include "scan/tiff_file_reader.h"
+#include "scan/pages/page_size_limit.h"
+#include "scan/imagefiles/tiff_file_reader.h"
 #include "writers/common/pixel_rows.h"
 
 namespace quorvane {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "scan/image_file_reader.h"
+#include "scan/imagefiles/image_file_reader.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "scan/tiff_file_reader.h"
+#include "scan/imagefiles/tiff_file_reader.h"
 
 #include <QFile>
 
@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "scan/image_page_rows.h"
-#include "scan/page_size_limit.h"
+#include "scan/imagefiles/image_page_rows.h"
+#include "scan/pages/page_size_limit.h"
 
 namespace quorvane {
 

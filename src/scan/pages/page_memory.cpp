@@ -1,4 +1,4 @@
-#include "scan/page_memory.h"
+#include "scan/pages/page_memory.h"
 
 #include <malloc.h>
 

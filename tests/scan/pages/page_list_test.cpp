@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scan/page_list.h"
+#include "scan/pages/page_list.h"
 
 namespace quorvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "scan/image_file_reader.h"
+#include "scan/imagefiles/image_file_reader.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "scan/jpeg_file_reader.h"
+#include "scan/imagefiles/jpeg_file_reader.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -11,7 +11,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "scan/page_size_limit.h"
+#include "scan/pages/page_size_limit.h"
 
 namespace quorvane {
 

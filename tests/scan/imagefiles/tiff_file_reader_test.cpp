@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "scan/image_file_reader.h"
+#include "scan/imagefiles/image_file_reader.h"
 #include "writers/common/luminance.h"
 #include "writers/common/pixel_rows.h"
 

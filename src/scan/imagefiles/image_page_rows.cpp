@@ -1,4 +1,4 @@
-#include "scan/image_page_rows.h"
+#include "scan/imagefiles/image_page_rows.h"
 
 #include <algorithm>
 #include <cstring>

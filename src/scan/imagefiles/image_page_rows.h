@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "scan/image_file_reader.h"
+#include "scan/imagefiles/image_file_reader.h"
 
 namespace quorvane {
 
