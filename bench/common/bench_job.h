@@ -39,6 +39,7 @@ class TQuietUi : public TScanJobUi {
   void ProcessMessages() override {}
   void SetBusyCursor(bool) override {}
   TFileNameAnswer AskFileNameDialog(const QString&, bool) override { return {true, name_, {}}; }
+  bool AskYesNo(const QString&) override { return false; }
   void PagesKept(int) override {}
 
  private:

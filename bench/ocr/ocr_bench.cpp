@@ -30,6 +30,7 @@
 #include "profiles/profile_options.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/document_saver.h"
+#include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
 #include "scan/ocr/tesseract_recogniser.h"
 #include "scan/pages/page_list.h"
@@ -187,8 +188,8 @@ TTail JobTail(const std::vector<TDrawnPage>& pages, int pagesPerMinute, bool ocr
   TPageList list;
   const QString name = ocr ? QStringLiteral("job-ocr") : QStringLiteral("job-plain");
   bench::TQuietUi ui(name);
-  TScanJob job(dm, list, ui, {}, [&feeder] { return &feeder; });
-  if (job.RunScanJob() != TJobOutcome::Saved) std::fprintf(stderr, "the job did not save\n");
+  TScanJob job(list, ui, {}, [&feeder] { return &feeder; });
+  if (job.RunScanJob(ProfileJobSettings(dm)) != TJobOutcome::Saved) std::fprintf(stderr, "the job did not save\n");
   const double seconds = feeder.LastPage().elapsed() / 1000.0;
   return {seconds, PdfWords(dir.filePath(name + ".pdf")).size()};
 }

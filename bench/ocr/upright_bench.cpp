@@ -40,6 +40,7 @@
 #include "fed_sheets.h"
 #include "profiles/profile_options.h"
 #include "profiles/profile_store.h"
+#include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
 #include "scan/pages/page_list.h"
 
@@ -146,8 +147,8 @@ double JobTail(const std::vector<TSheet>& sheets, int count, int pagesPerMinute,
                              [&fed](int i) { return fed[static_cast<std::size_t>(i) % fed.size()]; });
   TPageList list;
   bench::TQuietUi ui(QStringLiteral("tail"));
-  TScanJob job(dm, list, ui, {}, [&feeder] { return &feeder; });
-  if (job.RunScanJob() != TJobOutcome::Saved) std::fprintf(stderr, "the job did not save\n");
+  TScanJob job(list, ui, {}, [&feeder] { return &feeder; });
+  if (job.RunScanJob(ProfileJobSettings(dm)) != TJobOutcome::Saved) std::fprintf(stderr, "the job did not save\n");
   return feeder.LastPage().nsecsElapsed() / 1e9;
 }
 

@@ -27,6 +27,7 @@
 
 #include "bench_job.h"
 #include "profiles/profile_store.h"
+#include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
 #include "scan/pages/page_list.h"
 #include "scan/store/page_store.h"
@@ -114,11 +115,11 @@ int RunVariant(bool inMemory, int pages, int dpi, int ppm) {
   bench::TPacedFeeder feeder(pages, ppm, SheetCopies(dpi));
   TPageList list;
   bench::TQuietUi ui(QStringLiteral("Bench"));
-  TScanJob job(dm, list, ui, {}, [&feeder] { return &feeder; });
+  TScanJob job(list, ui, {}, [&feeder] { return &feeder; });
   qint64 storedBytes = 0;
   QElapsedTimer timer;
   timer.start();
-  const TJobOutcome outcome = job.RunScanJob();
+  const TJobOutcome outcome = job.RunScanJob(ProfileJobSettings(dm));
   const double seconds = timer.elapsed() / 1000.0;
   if (!inMemory) {
     // The job removed its folder; write the same sheets to a store to weigh them.

@@ -30,7 +30,8 @@
 #include "profiles/widgets/windows_color.h"
 #include "scan/acquisition/image_folder_source.h"
 #include "scan/barcodes/page_code_reader.h"
-#include "scan/job/profile_scan_settings.h"
+#include "scan/job/job_outcome_text.h"
+#include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
@@ -49,7 +50,6 @@ constexpr int kUpdateTimerMs = 10000;
 constexpr int kScannerListPollMs = 50;
 constexpr int kMinThumbnail = 60;
 constexpr int kMaxThumbnail = 600;
-constexpr int kDeleteAllPagesMessage = 1;  // "Möchten Sie alle Bilder wirklich löschen?"
 
 }  // namespace
 
@@ -139,7 +139,7 @@ void TMainWindow::SetFileNameDlg(TFileNameDlg* dialog) {
 
 bool TMainWindow::Initialize() {
   backup_ = ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
-  job_ = std::make_unique<TScanJob>(profiles_, pages_, *this, backup_, [this]() -> TAcquisitionSource* {
+  job_ = std::make_unique<TScanJob>(pages_, *this, backup_, [this]() -> TAcquisitionSource* {
     if (droppedFiles_) return droppedFiles_.get();
     return scannerList_.Source();
   });
@@ -189,7 +189,7 @@ void TMainWindow::OfferUnsavedPages() {
     }
     if (unsaved.PageCount == 0) {
       // Nothing to ask about; the job tidies its folder up.
-      RunGuarded([&] { job_->RecoverJob(std::move(store)); });
+      RunGuarded([&] { job_->RecoverJob(TJobSettings{}, std::move(store)); });
       continue;
     }
     const QString question =
@@ -226,8 +226,11 @@ void TMainWindow::RecoverPages(std::unique_ptr<TPageStore> store) {
   recovering_ = true;
   tileBoard_->ActivateDetail(*tile);
   recovering_ = false;
-  RunGuarded([&] { job_->RecoverJob(std::move(store)); });
-  AfterJob();
+  // The pages are saved as they were scanned, whatever the profile says now.
+  const TJobSettings settings = RecoveredJobSettings(store->Info(), profiles_);
+  TJobOutcome outcome = TJobOutcome::SaveFailed;
+  RunGuarded([&] { outcome = job_->RecoverJob(settings, std::move(store)); });
+  AfterJob(settings, outcome);
 }
 
 void TMainWindow::FillScannerComboBox() {
@@ -334,26 +337,32 @@ void TMainWindow::RunScanJob() {
   scanTimer_.stop();
   // A scan started before the scanner list was ready waits for it.
   FillScannerComboBox();
-  RunGuarded([this] { job_->RunScanJob(); });
-  AfterJob();
+  // The job runs from the profile as it is now; edits meanwhile change nothing of it.
+  const TJobSettings settings = ProfileJobSettings(profiles_);
+  TJobOutcome outcome = TJobOutcome::SaveFailed;
+  RunGuarded([&] { outcome = job_->RunScanJob(settings); });
+  AfterJob(settings, outcome);
 }
 
-void TMainWindow::AfterJob() {
+void TMainWindow::AfterJob(const TJobSettings& settings, TJobOutcome outcome) {
   droppedFiles_.reset();
+  AdvanceProfileCounter(profiles_, settings.ProfileId, job_->CounterAdvances());
   // The job closes its page itself; after an error it may still be open.
   if (!ScanInProgress()) tileBoard_->DeactivateDetail();
   scanView_->SyncPages();
   // Back on the board, the outcome stays in sight until the next tile opens.
   tileBoard_->SetStatusText(scanView_->StatusText(), job_->SavedDocuments());
-  NotifyWhenAway(scanView_->StatusText(), job_->SavedDocuments());
+  NotifyWhenAway(outcome);
   if (closeRequested_ && !ScanInProgress()) close();
 }
 
-void TMainWindow::NotifyWhenAway(const QString& outcome, const QStringList& documents) {
-  if (isActiveWindow() || (outcome.isEmpty() && documents.isEmpty())) return;
+void TMainWindow::NotifyWhenAway(TJobOutcome outcome) {
+  if (isActiveWindow()) return;
+  const QString title = JobOutcomeText(outcome, job_->KeptPages());
+  if (title.isEmpty()) return;
   QStringList lines;
-  for (const QString& document : documents) lines << QDir::toNativeSeparators(document);
-  NotifyDesktop(outcome.isEmpty() ? kCaption : outcome, lines.join(u'\n'));
+  for (const QString& document : job_->SavedDocuments()) lines << QDir::toNativeSeparators(document);
+  NotifyDesktop(title, lines.join(u'\n'));
 }
 
 void TMainWindow::CloseOnRequest() {
@@ -428,6 +437,8 @@ void TMainWindow::SetBusyCursor(bool busy) {
     QApplication::restoreOverrideCursor();
   }
 }
+
+bool TMainWindow::AskYesNo(const QString& question) { return AskBeforeDeleting(this, question); }
 
 TFileNameAnswer TMainWindow::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {
   scanView_->SyncPages();

@@ -9,6 +9,7 @@
 #include "scan/acquisition/dialog/widget_scanner_ui.h"
 #include "scan/acquisition/scanner_list.h"
 #include "scan/job/backup_settings.h"
+#include "scan/job/scan_job.h"
 #include "scan/job/scan_job_ui.h"
 #include "scan/pages/page_list.h"
 
@@ -80,6 +81,7 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   void ProcessMessages() override;
   void SetBusyCursor(bool busy) override;
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
+  bool AskYesNo(const QString& question) override;
   void PageListChanged() override;
   void ShowProgress(int done, int total) override;
   void AcquiringChanged(bool acquiring) override;
@@ -106,9 +108,10 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   bool RunGuarded(const std::function<void()>& handler);
   void RecoverPages(std::unique_ptr<TPageStore> store);
   // Back on the board after a job or a recovery.
-  void AfterJob();
+  // Writes the counter back and tells the outcome, on the board and when away.
+  void AfterJob(const TJobSettings& settings, TJobOutcome outcome);
   // A job that ends while the user works elsewhere is told by a desktop notification.
-  void NotifyWhenAway(const QString& outcome, const QStringList& documents);
+  void NotifyWhenAway(TJobOutcome outcome);
 
   TProfileStore& profiles_;
   TPageList pages_;

@@ -100,8 +100,17 @@ TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool 
     else
       WritePdf(pages, result.Path, existing);
     WriteLogMsg("Save to " + result.Path);
+  } catch (const TTargetNameRefused& error) {
+    result.Error = QString::fromLocal8Bit(error.what());
+    result.Failure = TSaveFailure::NameRefused;
+    WriteLogMsg("Save Error " + result.Error);
+  } catch (const std::system_error& error) {
+    result.Error = QString::fromLocal8Bit(error.what());
+    result.Failure = error.code() == std::errc::file_exists ? TSaveFailure::NameTaken : TSaveFailure::Other;
+    WriteLogMsg("Save Error " + result.Error);
   } catch (const std::exception& error) {
     result.Error = QString::fromLocal8Bit(error.what());
+    result.Failure = TSaveFailure::Other;
     WriteLogMsg("Save Error " + result.Error);
   }
   return result;
@@ -137,7 +146,8 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
                       const TSaveOptions& options) {
   if (indices.empty()) {
     // An empty file under the document's name would pass for a saved document.
-    const TSaveResult nothing{options.SaveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath, kNoPageLeft};
+    const TSaveResult nothing{options.SaveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath, kNoPageLeft,
+                              TSaveFailure::Other};
     WriteLogMsg("Save Error " + nothing.Error + " " + nothing.Path);
     return nothing;
   }

@@ -32,9 +32,18 @@ struct TSaveOptions {
 
 // The outcome of a save: the path written (".tif" for TIFF output) and, when
 // the document is not complete on disk, why.
+// Why a save failed, where the caller can do something about it.
+enum class TSaveFailure {
+  None,
+  NameTaken,    // a file of that name came first
+  NameRefused,  // the target folder's file system does not take the name
+  Other,
+};
+
 struct TSaveResult {
   QString Path;
   QString Error;
+  TSaveFailure Failure = TSaveFailure::None;
   bool Ok() const { return Error.isEmpty(); }
 };
 

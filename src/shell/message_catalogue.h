@@ -8,4 +8,7 @@ namespace quorvane {
 // catalogue does not hold.
 QString GetMsgStr(int number);
 
+// "Möchten Sie alle Bilder wirklich löschen?"
+constexpr int kDeleteAllPagesMessage = 1;
+
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 // document, saves them as the job would have, and offers them only once.
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -117,6 +118,39 @@ TEST_F(CliRecoverTest, AKilledScanOffersExactlyItsStoredPagesOnce) {
   EXPECT_EQ(Run({"recover", "--list"}).out, QStringLiteral("Keine ungespeicherten Seiten.\n"));
   EXPECT_TRUE(QDir(home_.filePath("jobs")).isEmpty());
   EXPECT_EQ(Run({"recover", "-o", home_.filePath("out/Nochmal.pdf")}).exitCode, 1);
+}
+
+// Saving elsewhere changes the settings of this one recovery, never the
+// profile: its file keeps its bytes, and a running window keeps the folder.
+TEST_F(CliRecoverTest, RecoveringElsewhereLeavesTheProfileFileAlone) {
+  const int stored = KillScan(3);
+  ASSERT_GE(stored, 3) << "the scan ended before it could be killed";
+  // Edited since the scan: the pages are still saved as they were scanned (TIFF).
+  {
+    TProfileStore dm;
+    dm.LoadProfiles();
+    dm.MemData.Edit();
+    dm.MemDataSaveAsTif.SetAsBoolean(false);
+    dm.MemData.Post();
+    dm.SaveProfiles();
+  }
+  QFile profiles(home_.filePath("Vantel.dat"));
+  ASSERT_TRUE(profiles.open(QIODevice::ReadOnly));
+  const QByteArray before = profiles.readAll();
+  profiles.close();
+
+  QLockFile window(home_.filePath("Vantel.lock"));
+  ASSERT_TRUE(window.tryLock(0));
+  const CliResult busy = Run({"recover", "-o", home_.filePath("elsewhere/Gerettet.pdf")});
+  EXPECT_EQ(busy.exitCode, 4) << busy.err.toStdString();
+  window.unlock();
+
+  QDir(home_.path()).mkpath("elsewhere");
+  const CliResult saved = Run({"recover", "-o", home_.filePath("elsewhere/Gerettet.pdf")});
+  ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+  ExpectSheets(home_.filePath("elsewhere/Gerettet.tif"), FirstSheets(stored));
+  ASSERT_TRUE(profiles.open(QIODevice::ReadOnly));
+  EXPECT_EQ(profiles.readAll(), before);
 }
 
 TEST_F(CliRecoverTest, ARecoveredJobWhoseSaveFailsIsKeptForAnotherTry) {

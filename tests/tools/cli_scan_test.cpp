@@ -120,8 +120,8 @@ TEST_F(CliScanTest, ExitStatusTellsHowTheJobEnded) {
   WriteProfile("Post", "Brief", false, home_.filePath("out"));
   QFile(Out("Brief.tif")).open(QIODevice::WriteOnly);
 
-  CliResult refused = Scan({"--profile", "Post"});  // exists: the dialog comes again and is cancelled
-  EXPECT_EQ(refused.exitCode, 3);
+  CliResult refused = Scan({"--profile", "Post"});  // exists: nobody to ask for another name
+  EXPECT_EQ(refused.exitCode, 1);
   EXPECT_TRUE(refused.err.contains("quorvane-cli: Diese Datei existiert bereits!")) << refused.err.toStdString();
 
   EXPECT_EQ(Scan({"--profile", "Post", "--cancel"}).exitCode, 3);
@@ -131,6 +131,78 @@ TEST_F(CliScanTest, ExitStatusTellsHowTheJobEnded) {
   const CliResult missing = Scan({"--profile", "Weg", "--name", "Neu"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.contains(QString::fromUtf8("quorvane-cli: Das Verzeichnis existiret nicht")));
+}
+
+// A name the window would ask again for has nobody to ask here: the job
+// fails, says why with the name, and keeps every page for a recovery under
+// another name. The profile file keeps its bytes, but for a counter that was
+// used: the next scan proposes the next number.
+TEST_F(CliScanTest, ANameNobodyCanConfirmKeepsThePages) {
+  struct Ending {
+    const char* title;
+    QString pattern;
+    std::function<void()> prepare;
+    QStringList args;
+    QString message;
+    int keptPages;
+    bool counterUsed = false;
+  };
+  const auto take = [this](const char* name) { return [this, name] { QFile(Out(name)).open(QIODevice::WriteOnly); }; };
+  const QString counted = QString::fromUtf8("Post_{Z\u00e4hler}");
+  const QString kTaken = "Diese Datei existiert bereits!\nquorvane-cli: ";
+  const Ending endings[] = {
+      {"--name taken", "Brief", take("Mai.tif"), {"--name", "Mai"}, kTaken + Out("Mai.tif"), 3},
+      {"counter name taken", counted, take("Post_000.tif"), {}, kTaken + Out("Post_000.tif"), 3, true},
+      {"refused --name",
+       "Brief",
+       [] {},
+       {"--name", "RE:4711"},
+       QString::fromUtf8("Das Zeichen \u201e:\u201c ist nicht erlaubt."),
+       3},
+      {"name too long for the file system",
+       "Brief",
+       [] {},
+       {"--name", QString(300, 'a')},
+       "Der Zielordner nimmt diesen Dateinamen nicht an",
+       3},
+      {"pattern never valid: refused before scanning",
+       "Rechnung 12.05.2026 {Monat}",
+       [] {},
+       {},
+       QString::fromUtf8("Das Namensmuster \"Rechnung 12.05.2026 {Monat}\" ergibt keinen g\u00fcltigen Dateinamen."),
+       0},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.title);
+    QDir(home_.filePath("out")).removeRecursively();
+    QDir(home_.filePath("jobs")).removeRecursively();
+    QDir(home_.path()).mkpath("out");
+    QFile::remove(home_.filePath("Vantel.dat"));
+    WriteProfile("Post", ending.pattern, false, home_.filePath("out"));
+    ending.prepare();
+    const QStringList before = QDir(home_.filePath("out")).entryList(QDir::Files);
+    QFile profiles(home_.filePath("Vantel.dat"));
+    ASSERT_TRUE(profiles.open(QIODevice::ReadOnly));
+    const QByteArray profileBytes = profiles.readAll();
+    profiles.close();
+
+    const CliResult result = Scan(QStringList{"--profile", "Post"} + ending.args);
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(ending.message)) << result.err.toStdString();
+    EXPECT_EQ(OfferedPages(), ending.keptPages);
+    EXPECT_EQ(
+        result.err.contains(QString("Die %1 Seiten bleiben erhalten: quorvane-cli recover").arg(ending.keptPages)),
+        ending.keptPages > 0)
+        << result.err.toStdString();
+    EXPECT_EQ(QDir(home_.filePath("out")).entryList(QDir::Files), before);
+    if (ending.counterUsed) {
+      EXPECT_EQ(FileCount(), 1);
+    } else {
+      ASSERT_TRUE(profiles.open(QIODevice::ReadOnly));
+      EXPECT_EQ(profiles.readAll(), profileBytes);
+      profiles.close();
+    }
+  }
 }
 
 TEST_F(CliScanTest, AStackThatBreaksOffSavesItsPagesButDoesNotPassForComplete) {

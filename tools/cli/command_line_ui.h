@@ -34,6 +34,9 @@ class TCommandLineUi : public TScanJobUi {
   void SetBusyCursor(bool) override {}
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
   void PagesKept(int count) override;
+  // Asked only whether to discard the pages, which --cancel has answered.
+  bool AskYesNo(const QString&) override { return true; }
+  bool AnswersOnce() const override { return true; }
   void ShowProgress(int done, int total) override;
 
  private:

@@ -14,6 +14,8 @@
 #include "command_line_ui.h"
 #include "commands.h"
 #include "profiles/profile_store.h"
+#include "profiles/data_folder_lock.h"
+#include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
 #include "scan/pages/page_list.h"
 #include "scan/store/job_folders.h"
@@ -56,33 +58,27 @@ std::optional<int> ParseArguments(const QStringList& args, TRecoverArguments& pa
   return std::nullopt;
 }
 
-// The job's own profile runs the steps after acquisition, so the documents
+// The job's own settings run the steps after acquisition, so the documents
 // are those the job would have written; they go into the target's folder,
 // the target's name for the one a single document would have asked for.
-// The profile file itself is not written.
+// The profile file is only read.
 int RecoverJob(const TUnsavedJob& unsaved, const QString& target) {
   TProfileStore dm;
   try {
     dm.LoadProfiles();
   } catch (const std::exception&) {
-    // Unreadable profiles: the pages are saved as a new profile would save
-    // them.
+    // Unreadable profiles: the settings the job folder kept still serve.
   }
-  if (!dm.MemData.Locate(unsaved.Info.ProfileId)) {
-    dm.MemData.Insert();
-    dm.MemDataTitel.SetAsString(unsaved.Info.Title);
-    dm.MemData.Post();
-  }
+  TJobSettings settings = RecoveredJobSettings(unsaved.Info, dm);
   const QFileInfo wanted(target);
-  dm.MemData.Edit();
-  dm.MemDataFolder.SetAsString(wanted.absolutePath());
-  dm.MemDataShowPrefix.SetAsBoolean(false);
-  dm.MemData.Post();
+  settings.Folder = wanted.absolutePath();
+  settings.ShowPrefix = false;
+  settings.TypePrefix.clear();
 
   TCommandLineUi ui({wanted.completeBaseName(), QString(), false}, false);
   TPageList pages;
-  TScanJob job(dm, pages, ui, TBackupSettings{}, [] { return nullptr; });
-  const TJobOutcome outcome = job.RecoverJob(std::make_unique<TPageStore>(unsaved.Folder));
+  TScanJob job(pages, ui, TBackupSettings{}, [] { return nullptr; });
+  const TJobOutcome outcome = job.RecoverJob(settings, std::make_unique<TPageStore>(unsaved.Folder));
   QTextStream out(stdout);
   for (const QString& document : job.SavedDocuments()) out << document << Qt::endl;
   if (outcome == TJobOutcome::NothingToSave) PrintError(QStringLiteral("Keine Seite ist lesbar."));
@@ -107,6 +103,12 @@ int RunRecoverCommand(const QStringList& args) {
     }
     if (!listed) out << "Keine ungespeicherten Seiten." << Qt::endl;
     return kDone;
+  }
+  // One program at a time saves a data folder's jobs, as it scans them.
+  TDataFolderLock lock;
+  if (!lock.TryLock(kLockWaitMs)) {
+    PrintError(lock.FailureText());
+    return kProfilesInUse;
   }
   const auto job = std::find_if(jobs.begin(), jobs.end(), [&](const TUnsavedJob& candidate) {
     if (!parsed.job.isEmpty()) return QFileInfo(candidate.Folder) == QFileInfo(parsed.job);

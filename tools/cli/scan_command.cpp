@@ -15,6 +15,7 @@
 #include "scan/acquisition/image_folder_source.h"
 #include "scan/acquisition/scanner_list.h"
 #include "scan/acquisition/scanner_sources.h"
+#include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
 #include "scan/pages/page_list.h"
 
@@ -24,9 +25,6 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUnreadableProfiles = 2;
-constexpr int kProfilesInUse = 4;
-// Long enough for a window that is just closing, short enough for a script.
-constexpr int kLockWaitMs = 3000;
 
 struct TScanArguments {
   QString profile;
@@ -123,9 +121,11 @@ int RunScanCommand(const QStringList& args) {
     try {
       std::unique_ptr<TAcquisitionSource> source = OpenSource(arguments.source);
       TPageList pages;
-      TScanJob job(dm, pages, ui, ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
+      TScanJob job(pages, ui, ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
-      status = JobExitStatus(job.RunScanJob());
+      const TJobSettings settings = ProfileJobSettings(dm);
+      status = JobExitStatus(job.RunScanJob(settings));
+      AdvanceProfileCounter(dm, settings.ProfileId, job.CounterAdvances());
       if (job.AcquisitionInterrupted()) {
         // A script must not take a document that lacks part of the stack for complete.
         PrintError(QStringLiteral("Der Stapel ist nicht vollst\u00e4ndig: %1 Seiten gelesen.").arg(job.ScannedPages()));

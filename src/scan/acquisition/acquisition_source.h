@@ -19,6 +19,8 @@ struct TScanSettings {
   int InputSize = 0;  // 0 Auto, 1 A4, others: as the device has it
   bool Duplex = false;
   std::optional<QByteArray> Settings;  // the driver settings block; nullopt = none stored
+
+  bool operator==(const TScanSettings&) const = default;
 };
 
 // What the device says about paper before a scan.

@@ -1,5 +1,7 @@
 #include "scan/job/file_name_pattern.h"
 
+#include <QRegularExpression>
+
 #include "shell/client_routines.h"
 
 namespace quorvane {
@@ -58,6 +60,17 @@ QString RefusedFileNameMessage(const QString& name) {
     reason = QStringLiteral("Das Zeichen \u201e%1\u201c ist nicht erlaubt.").arg(name[at]);
   }
   return QStringLiteral("Dieser Dateiname ist ung\u00fcltig!\n") + reason;
+}
+
+QString RefusedPatternMessage(const QString& pattern, const QString& typePrefix) {
+  // What stays whatever the variables become.
+  static const QRegularExpression variable(QStringLiteral("\\{[^{}]*\\}"));
+  QString fixed = typePrefix + pattern;
+  fixed.remove(variable);
+  const qsizetype at = FirstRefusedFileNameCharacter(fixed);
+  if (at < 0) return {};
+  return QStringLiteral("Das Namensmuster \"%1\" ergibt keinen g\u00fcltigen Dateinamen.\n").arg(pattern) +
+         RefusedFileNameMessage(fixed).section(u'\n', 1);
 }
 
 QString PrefixFileName(const QString& typedName, bool showPrefix, const QString& customerNumber,

@@ -26,6 +26,11 @@ bool CheckFileName(const QString& name);
 // ist ungültig!" and, on a second line, why (the character that is not allowed).
 QString RefusedFileNameMessage(const QString& name);
 
+// Why no name the pattern gives (with the type prefix before it) can ever be
+// valid, because its fixed text holds a refused character; empty when names
+// it gives may be.
+QString RefusedPatternMessage(const QString& pattern, const QString& typePrefix);
+
 // The name confirmed in the file-name dialog with its prefixes:
 // type prefix - customer number - typed name, each prefix left out when empty.
 QString PrefixFileName(const QString& typedName, bool showPrefix, const QString& customerNumber,

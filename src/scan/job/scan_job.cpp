@@ -9,13 +9,12 @@
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
-#include "profiles/profile_store.h"
+#include "shell/message_catalogue.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/barcodes/barcode_readers.h"
 #include "scan/blank/blank_page.h"
 #include "scan/blank/blank_pages.h"
 #include "scan/job/file_name_pattern.h"
-#include "scan/job/profile_scan_settings.h"
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/text_recognition_worker.h"
 #include "scan/ocr/upright_worker.h"
@@ -38,6 +37,17 @@ const QString kMemoryFullMessage =
 constexpr std::int64_t kMaxBytesOnlyInMemory = std::int64_t{1} << 30;
 const QString kInvalidNameMessage = QStringLiteral("Dieser Dateiname ist ung\u00fcltig!");
 const QString kNameTakenMessage = QStringLiteral("Diese Datei existiert bereits!");
+const QString kNoBarcodeMessage = QStringLiteral("Es konnte kein Barcode gefunden werden!");
+const QString kMissingBatchFolderMessage =
+    QStringLiteral("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+
+QString NameTakenMessage(const QString& path) { return kNameTakenMessage + QStringLiteral("\n") + path; }
+
+QString NameRefusedByFolderMessage(const QString& path) {
+  return QStringLiteral(
+             "Der Zielordner nimmt diesen Dateinamen nicht an:\n%1\nBitte w\u00e4hlen Sie einen anderen Namen.")
+      .arg(path);
+}
 
 QString ErrorText(const std::exception& error) {
   if (const auto* acquisition = dynamic_cast<const TAcquisitionError*>(&error)) return acquisition->Message();
@@ -46,9 +56,8 @@ QString ErrorText(const std::exception& error) {
 
 }  // namespace
 
-TScanJob::TScanJob(TProfileStore& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings backup, TSourceProvider source)
-    : profiles_(dm),
-      pages_(pages),
+TScanJob::TScanJob(TPageList& pages, TScanJobUi& ui, TBackupSettings backup, TSourceProvider source)
+    : pages_(pages),
       ui_(ui),
       backup_(std::move(backup)),
       source_(std::move(source)),
@@ -71,7 +80,10 @@ bool KeepsJobFolder(TJobOutcome outcome) {
   return true;  // an outcome added later keeps the pages until it is decided
 }
 
-void TScanJob::BeginJob() {
+void TScanJob::BeginJob(const TJobSettings& settings) {
+  settings_ = settings;
+  counterAdvances_ = 0;
+  recovering_ = false;
   scanInProgress_ = true;
   acquisitionInterrupted_ = false;
   scannedPages_ = 0;
@@ -93,8 +105,8 @@ TJobOutcome TScanJob::CloseAfter(const std::function<TJobOutcome()>& steps) {
   return outcome;
 }
 
-TJobOutcome TScanJob::RunScanJob() {
-  BeginJob();
+TJobOutcome TScanJob::RunScanJob(const TJobSettings& settings) {
+  BeginJob(settings);
   OpenPageStore();
   StartTextRecognition();
   StartUpright();
@@ -104,8 +116,9 @@ TJobOutcome TScanJob::RunScanJob() {
   });
 }
 
-TJobOutcome TScanJob::RecoverJob(std::unique_ptr<TPageStore> store) {
-  BeginJob();
+TJobOutcome TScanJob::RecoverJob(const TJobSettings& settings, std::unique_ptr<TPageStore> store) {
+  BeginJob(settings);
+  recovering_ = true;
   store_ = std::move(store);
   AdoptReadablePages();
   WriteLogMsg(QStringLiteral("Recover Job - %1 pages of %2").arg(pages_.PageCount()).arg(store_->Folder()));
@@ -126,7 +139,7 @@ TJobOutcome TScanJob::RecoverJob(std::unique_ptr<TPageStore> store) {
 }
 
 TJobOutcome TScanJob::DiscardJob(std::unique_ptr<TPageStore> store) {
-  BeginJob();
+  BeginJob(TJobSettings{});
   store_ = std::move(store);
   WriteLogMsg(QStringLiteral("Unsaved pages declined - ") + store_->Folder());
   return CloseAfter([] { return TJobOutcome::Discarded; });
@@ -154,9 +167,10 @@ void TScanJob::AdoptReadablePages() {
 
 void TScanJob::OpenPageStore() {
   TJobInfo info;
-  info.ProfileId = profiles_.MemDataID.AsInteger();
-  info.Title = profiles_.MemDataTitel.AsString();
+  info.ProfileId = settings_.ProfileId;
+  info.Title = settings_.Title;
   info.Started = clock_();
+  info.Settings = JobSettingsText(settings_);
   try {
     store_ = std::make_unique<TPageStore>(JobFoldersRoot(), info);
     pages_.AttachStore(store_.get());
@@ -178,7 +192,7 @@ TJobOutcome TScanJob::RunJob() {
 }
 
 TJobOutcome TScanJob::ProcessPages() {
-  if (profiles_.MemDataRemoveBlankPage.AsBoolean()) {
+  if (settings_.RemoveBlankPages) {
     const QString text = QStringLiteral("Erkenne Leerseiten...");
     ui_.ShowStatus(text);
     WriteLogMsg(text);
@@ -200,19 +214,20 @@ TJobOutcome TScanJob::ProcessPages() {
     }
   }
 
-  if (pages_.PageCount() > 0 && profiles_.MemDataStapel.AsBoolean() && profiles_.MemDataScanBarCode.AsBoolean()) {
+  if (pages_.PageCount() > 0 && settings_.Batch && settings_.ScanBarcode) {
     WriteLogMsg(QStringLiteral("Stapel bearbeiten"));
     return ProcessBatch();
   }
 
   if (pages_.PageCount() == 0) return NoPageLeft();
-  const QString pattern = profiles_.MemDataFileName.AsString();
+  const QString pattern = settings_.FileNamePattern;
   QString name;
+  missingBarcode_ = false;
   if (ReadsBarcodes()) {
     ReadFirstPageBarcode();
-    name = profiles_.MemDataScanBarCode.AsBoolean() ? FirstPageBarcode
-                                                    : BuildFileName(pattern, FirstPageBarcode, QString());
-    if (profiles_.MemDataDelete1StPage.AsBoolean()) {
+    missingBarcode_ = FirstPageBarcode.isEmpty();
+    name = settings_.ScanBarcode ? FirstPageBarcode : BuildFileName(pattern, FirstPageBarcode, QString());
+    if (settings_.DeleteFirstPage) {
       pages_.DeletePage(0);
       ui_.PageListChanged();
       if (pages_.PageCount() == 0) return NoPageLeft();
@@ -228,52 +243,95 @@ TJobOutcome TScanJob::ProcessPages() {
 TJobOutcome TScanJob::NamingLoop(QString name) {
   bool saveFailed = false;
   for (;;) {
-    const bool confirmed = AskFileName(name, profiles_.MemDataShowPrefix.AsBoolean());
+    const QString proposed = name;
+    const bool confirmed = AskFileName(name, settings_.ShowPrefix);
     // A review in the dialog may have deleted every page.
     if (pages_.PageCount() == 0) return NoPageLeft();
     if (!confirmed) {
       if (quitRequested_) return TJobOutcome::Postponed;
-      ui_.ShowStatus(kCancelledStatus);
       // Giving up after a failed save discards nothing: the pages wait for
-      // another try.
-      return saveFailed ? TJobOutcome::SaveFailed : TJobOutcome::Cancelled;
+      // another try; nor does a recovery put off, or a caller with no one to ask.
+      if (saveFailed || recovering_ || ui_.AnswersOnce()) {
+        ui_.ShowStatus(kCancelledStatus);
+        return saveFailed ? TJobOutcome::SaveFailed : TJobOutcome::Cancelled;
+      }
+      if (!ConfirmDiscard()) continue;
+      ui_.ShowStatus(kCancelledStatus);
+      return TJobOutcome::Cancelled;
     }
-    if (!QFileInfo(profiles_.MemDataFolder.AsString()).isDir()) {
+    if (!QFileInfo(settings_.Folder).isDir()) {
       ui_.ShowMessage(kMissingFolderMessage);
       WriteLogMsg(kMissingFolderMessage);
       return TJobOutcome::SaveFailed;
     }
+    // Whoever cannot be asked again loses nothing to a name that does not
+    // fit: the pages stay for a recovery under another name.
+    const auto refuse = [&](const QString& message, const QString& logged) {
+      ui_.ShowMessage(message);
+      WriteLogMsg(logged);
+      return !ui_.AnswersOnce();
+    };
+    // A name meant to come from a code that is not there: a person sees it
+    // and types one; without one the document is not saved under half a name.
+    if (missingBarcode_ && typedName_ == proposed && ui_.AnswersOnce()) {
+      refuse(kNoBarcodeMessage, kNoBarcodeMessage);
+      return TJobOutcome::SaveFailed;
+    }
     if (!CheckFileName(name)) {
-      ui_.ShowMessage(RefusedFileNameMessage(name));
-      WriteLogMsg(kInvalidNameMessage + QLatin1Char(' ') + name);
-      continue;
+      if (refuse(RefusedFileNameMessage(name), kInvalidNameMessage + QLatin1Char(' ') + name)) continue;
+      return TJobOutcome::SaveFailed;
     }
     const QString path = DocumentPath(name);
-    if (QFileInfo::exists(path)) {
-      ui_.ShowMessage(kNameTakenMessage);
-      WriteLogMsg(kNameTakenMessage + QLatin1Char(' ') + path);
-      continue;
+    if (!settings_.ReplaceExisting && QFileInfo::exists(path)) {
+      if (refuse(NameTakenMessage(path), kNameTakenMessage + QLatin1Char(' ') + path)) continue;
+      return TJobOutcome::SaveFailed;
     }
     ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + QFileInfo(path).fileName());
     switch (SaveDocument(ReplaceFileExt(path, QStringLiteral(".pdf")), pages_.AllIndices())) {
       case TDocumentSave::Written: ui_.ShowStatus(kSavedStatus); return TJobOutcome::Saved;
       case TDocumentSave::NameTaken:
-        ui_.ShowMessage(kNameTakenMessage);
-        WriteLogMsg(kNameTakenMessage + QLatin1Char(' ') + path);
+        if (refuse(NameTakenMessage(path), kNameTakenMessage + QLatin1Char(' ') + path)) continue;
+        return TJobOutcome::SaveFailed;
+      case TDocumentSave::NameRefused:
+        if (refuse(NameRefusedByFolderMessage(path), QStringLiteral("Name refused by the target folder ") + path))
+          continue;
+        return TJobOutcome::SaveFailed;
+      case TDocumentSave::Failed:
+        if (ui_.AnswersOnce()) return TJobOutcome::SaveFailed;
+        saveFailed = true;
         continue;
-      case TDocumentSave::Failed: saveFailed = true; continue;
     }
   }
 }
 
-bool TScanJob::NewScanJob() {
-  WriteLogMsg(QStringLiteral("New Scan Job - ") + profiles_.MemDataTitel.AsString());
-  // Scanning a stack that could only be thrown away afterwards wastes the user's time.
-  if (!QFileInfo(profiles_.MemDataFolder.AsString()).isDir()) {
-    ui_.ShowMessage(kMissingFolderMessage);
-    WriteLogMsg(kMissingFolderMessage);
+bool TScanJob::CanSaveDocuments() {
+  const bool batch = settings_.Batch && settings_.ScanBarcode;
+  if (!QFileInfo(settings_.Folder).isDir()) {
+    const QString text = batch ? kMissingBatchFolderMessage : kMissingFolderMessage;
+    ui_.ShowMessage(text);
+    WriteLogMsg(text);
     return false;
   }
+  // A batch names its documents after their codes and mends refused characters itself.
+  if (batch) return true;
+  if (const QString text = RefusedPatternMessage(settings_.FileNamePattern, settings_.TypePrefix); !text.isEmpty()) {
+    ui_.ShowMessage(text);
+    WriteLogMsg(text);
+    return false;
+  }
+  return true;
+}
+
+bool TScanJob::ConfirmDiscard() {
+  const bool discard = ui_.AskYesNo(GetMsgStr(kDeleteAllPagesMessage));
+  if (discard) WriteLogMsg(QStringLiteral("Scanned pages discarded by the user"));
+  return discard;
+}
+
+bool TScanJob::NewScanJob() {
+  WriteLogMsg(QStringLiteral("New Scan Job - ") + settings_.Title);
+  // Scanning a stack that could only be thrown away afterwards wastes the user's time.
+  if (!CanSaveDocuments()) return false;
   TAcquisitionSource* source = source_();
   if (!source) {
     const QString text = QStringLiteral("Scan Fehler: ") + QStringLiteral("Kein Scanner gefunden.");
@@ -290,7 +348,7 @@ bool TScanJob::NewScanJob() {
       WriteLogMsg(text);
       return false;
     }
-    source->Prepare(ProfileScanSettings(profiles_));
+    source->Prepare(settings_.Scan);
 
     if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
     ui_.SetBusyCursor(true);
@@ -303,7 +361,7 @@ bool TScanJob::NewScanJob() {
         ui_.ProcessMessages();
       });
       ui_.AcquiringChanged(true);
-      const bool measureBlank = profiles_.MemDataRemoveBlankPage.AsBoolean();
+      const bool measureBlank = settings_.RemoveBlankPages;
       TAcquireOutcome outcome;
       try {
         outcome = source->Acquire([this, measureBlank](TPage&& page) {
@@ -399,7 +457,7 @@ void TScanJob::ReadFirstPageBarcode() {
   FirstPageBarcode = ReadBarcode(&image.Image(), readCodes_);
   ui_.ProcessMessages();
   if (FirstPageBarcode.isEmpty()) {
-    const QString text = QStringLiteral("Es konnte kein Barcode gefunden werden!");
+    const QString text = kNoBarcodeMessage;
     ui_.ShowStatus(text);
     WriteLogMsg(text);
   } else {
@@ -409,33 +467,31 @@ void TScanJob::ReadFirstPageBarcode() {
 
 QString TScanJob::BuildFileName(const QString& pattern, const QString& barcode, const QString& customerNumber) {
   const TExpandedName expanded =
-      ExpandFileNamePattern(pattern, barcode, customerNumber, clock_(), profiles_.MemDataFileCount.AsInteger());
-  if (expanded.counterUsed) {
-    profiles_.MemData.Edit();
-    profiles_.MemDataFileCount.SetAsInteger(profiles_.MemDataFileCount.AsInteger() + 1);
-    profiles_.MemData.Post();
-  }
+      ExpandFileNamePattern(pattern, barcode, customerNumber, clock_(), settings_.FileCount + counterAdvances_);
+  if (expanded.counterUsed) ++counterAdvances_;
   return expanded.name;
 }
 
 bool TScanJob::AskFileName(QString& name, bool showPrefix) {
   const TFileNameAnswer answer = ui_.AskFileNameDialog(name, showPrefix);
   quitRequested_ = answer.quitRequested;
-  name = PrefixFileName(answer.fileName, showPrefix, answer.customerNumber, profiles_.MemDataTypStr.AsString());
+  typedName_ = answer.fileName;
+  name = PrefixFileName(answer.fileName, showPrefix, answer.customerNumber, settings_.TypePrefix);
   return answer.confirmed;
 }
 
 TSaveOptions TScanJob::SaveOptions() const {
   TSaveOptions options;
-  options.SaveAsTif = profiles_.MemDataSaveAsTif.AsBoolean();
-  options.OutputSize = profiles_.MemDataOutputSize.AsInteger();
+  options.SaveAsTif = settings_.SaveAsTif;
+  options.OutputSize = settings_.OutputSize;
+  options.ReplaceExisting = settings_.ReplaceExisting;
   options.Progress = [this](int page, int count) { ui_.ShowProgress(page, count); };
   return options;
 }
 
 QString TScanJob::DocumentPath(const QString& name) const {
   const QString extension = SaveOptions().SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf");
-  return StripTrailingBackslash(profiles_.MemDataFolder.AsString()) + QLatin1Char('/') + name + extension;
+  return StripTrailingBackslash(settings_.Folder) + QLatin1Char('/') + name + extension;
 }
 
 TScanJob::TDocumentSave TScanJob::SaveDocument(const QString& path, const std::vector<int>& indices) {
@@ -444,7 +500,8 @@ TScanJob::TDocumentSave TScanJob::SaveDocument(const QString& path, const std::v
   if (!result.Ok()) {
     // Checked free, written by someone else since: the caller picks another
     // name.
-    if (QFileInfo::exists(result.Path)) return TDocumentSave::NameTaken;
+    if (result.Failure == TSaveFailure::NameTaken || QFileInfo::exists(result.Path)) return TDocumentSave::NameTaken;
+    if (result.Failure == TSaveFailure::NameRefused) return TDocumentSave::NameRefused;
     ui_.ShowMessage(QStringLiteral("Das Dokument konnte nicht gespeichert werden: ") + result.Error);
     ui_.ShowStatus(QStringLiteral("Das Dokument wurde nicht gespeichert."));
     return TDocumentSave::Failed;
@@ -498,16 +555,14 @@ void TScanJob::RemoveBlankPagesKeepingCodes() {
     // A separator sheet is nearly blank; the barcode on it must still split or name the stack.
     keep = [this](const TPageView& page) { return !readCodes_(page).isEmpty(); };
   }
-  const std::vector<int> kept =
-      RemoveBlankPages(pages_, BlankTolerance(profiles_.MemDataRBPToleranz.AsInteger()), keep);
+  const std::vector<int> kept = RemoveBlankPages(pages_, BlankTolerance(settings_.BlankTolerance), keep);
   for (const int index : kept) {
     WriteLogMsg(QStringLiteral("Blank page %1 kept, it carries a barcode").arg(index + 1));
   }
 }
 
 bool TScanJob::ReadsBarcodes() const {
-  return profiles_.MemDataScanBarCode.AsBoolean() ||
-         profiles_.MemDataFileName.AsString().contains(QStringLiteral("{barcode}"), Qt::CaseInsensitive);
+  return settings_.ScanBarcode || settings_.FileNamePattern.contains(QStringLiteral("{barcode}"), Qt::CaseInsensitive);
 }
 
 TJobOutcome TScanJob::NoPageLeft() {

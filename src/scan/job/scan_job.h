@@ -10,13 +10,13 @@
 #include "scan/barcodes/page_code_reader.h"
 #include "scan/document_saver.h"
 #include "scan/job/backup_settings.h"
+#include "scan/job/job_settings.h"
 #include "scan/job/scan_job_ui.h"
 #include "scan/ocr/text_recogniser.h"
 
 namespace quorvane {
 
 class TAcquisitionSource;
-class TProfileStore;
 class TPageStore;
 class TPageList;
 class TTextRecognitionWorker;
@@ -39,13 +39,14 @@ bool KeepsJobFolder(TJobOutcome outcome);
 
 // One scan job, from the timer that a tile click arms to the saved documents:
 // acquisition, backup copy, blank pages, barcodes, naming and saving, in that
-// order, all on the calling thread. The profile is the table's current row.
+// order, all on the calling thread. What it does follows from the settings it
+// is started with alone.
 class TScanJob {
  public:
   using TSourceProvider = std::function<TAcquisitionSource*()>;
   using TClock = std::function<QDateTime()>;
 
-  TScanJob(TProfileStore& dm, TPageList& pages, TScanJobUi& ui, TBackupSettings backup, TSourceProvider source);
+  TScanJob(TPageList& pages, TScanJobUi& ui, TBackupSettings backup, TSourceProvider source);
   ~TScanJob();
 
   void SetClock(TClock clock) { clock_ = std::move(clock); }
@@ -69,17 +70,21 @@ class TScanJob {
 
   // Runs the whole job once. Every path ends in Close; an error that no step
   // handles is passed on after Close, for the caller's general error report.
-  TJobOutcome RunScanJob();
+  TJobOutcome RunScanJob(const TJobSettings& settings);
 
   // Offers the pages of a job that ended without saving them (a crash):
-  // the file-name dialog with the profile's pattern name, then the save.
-  // The profile is the table's current row. The job folder goes when the
-  // pages were saved; a cancelled dialog puts them off to the next start.
-  TJobOutcome RecoverJob(std::unique_ptr<TPageStore> store);
+  // the file-name dialog with the pattern's name, then the save, with the
+  // settings the job was scanned with (or those a caller puts in their place).
+  // The job folder goes when the pages were saved; a cancelled dialog puts
+  // them off to the next start.
+  TJobOutcome RecoverJob(const TJobSettings& settings, std::unique_ptr<TPageStore> store);
   // The user chose to delete the pages of a job that ended without saving them.
   TJobOutcome DiscardJob(std::unique_ptr<TPageStore> store);
   // Pages the last job left in its folder for the next start (0 when it went).
   int KeptPages() const { return keptPages_; }
+  // How often the last job used the document counter: the profile counts on
+  // by as much (its caller writes that back; the job keeps no table).
+  int CounterAdvances() const { return counterAdvances_; }
 
   // Logs the start and scans; true when pages may follow.
   bool NewScanJob();
@@ -116,7 +121,7 @@ class TScanJob {
   TJobOutcome NoPageLeft();
   void EndAcquiring();
   // How one document's save went, for the loops that name and save them.
-  enum class TDocumentSave { Written, NameTaken, Failed };
+  enum class TDocumentSave { Written, NameTaken, NameRefused, Failed };
   // Writes the pages at `indices` as one document; a written document's
   // pages leave the job folder, since the document now holds them.
   TDocumentSave SaveDocument(const QString& path, const std::vector<int>& indices);
@@ -130,7 +135,12 @@ class TScanJob {
   TJobOutcome SaveBatchWithoutBarcode();
   TJobOutcome SplitBatch();
   // Every job starts from here: no pages, no documents, nothing asked.
-  void BeginJob();
+  void BeginJob(const TJobSettings& settings);
+  // Before a stack is scanned: false (and said why) when its documents could
+  // never be saved as the settings stand.
+  bool CanSaveDocuments();
+  // The user closed the file-name dialog: true when the pages are to go.
+  bool ConfirmDiscard();
   // Runs `steps`, then closes the job with their outcome on every path.
   TJobOutcome CloseAfter(const std::function<TJobOutcome()>& steps);
   void OpenPageStore();
@@ -152,7 +162,7 @@ class TScanJob {
   void AwaitUprightPages();
   TSaveOptions DocumentSaveOptions(const std::vector<int>& indices);
 
-  TProfileStore& profiles_;
+  TJobSettings settings_;
   TPageList& pages_;
   TScanJobUi& ui_;
   TBackupSettings backup_;
@@ -164,6 +174,10 @@ class TScanJob {
   std::unique_ptr<TTextRecognitionWorker> recognition_;
   std::unique_ptr<TUprightWorker> uprightWorker_;
   bool scanInProgress_ = false;
+  bool recovering_ = false;
+  bool missingBarcode_ = false;  // the name was to come from page 1's code, which has none
+  QString typedName_;            // the name field of the last dialog, without prefixes
+  int counterAdvances_ = 0;
   bool acquisitionInterrupted_ = false;
   int scannedPages_ = 0;
   int blankPagesRemoved_ = 0;

@@ -5,7 +5,6 @@
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
-#include "profiles/profile_store.h"
 #include "scan/barcodes/barcode_keywords.h"
 #include "scan/barcodes/barcode_readers.h"
 #include "scan/barcodes/batch_file_names.h"
@@ -26,12 +25,12 @@ void MessageAndLog(TScanJobUi& ui, const QString& text) {
 
 TJobOutcome TScanJob::ProcessBatch() {
   pages_.DeselectAll();
-  if (!QFileInfo(profiles_.MemDataFolder.AsString()).isDir()) {
+  if (!QFileInfo(settings_.Folder).isDir()) {
     // Gone since the scan began: the pages wait for the folder to come back.
     MessageAndLog(ui_, QStringLiteral("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!"));
     return TJobOutcome::SaveFailed;
   }
-  KeyWords = KeyWordLines(profiles_.MemDataBARCODEWORDS.AsString());
+  KeyWords = KeyWordLines(settings_.BarcodeWords);
   ReadBatchBarcodes();
   const bool anyBarcodePage = std::any_of(StapelPages.cbegin(), StapelPages.cend(), IsBarcodePage);
   return anyBarcodePage ? SplitBatch() : SaveBatchWithoutBarcode();
@@ -64,11 +63,11 @@ TJobOutcome TScanJob::SaveBatchWithoutBarcode() {
 
 TJobOutcome TScanJob::SplitBatch() {
   const int count = pages_.PageCount();
-  const bool deleteBarcodePage = profiles_.MemDataDelete1StPage.AsBoolean();
-  const QString pattern = profiles_.MemDataFileName.AsString();
+  const bool deleteBarcodePage = settings_.DeleteFirstPage;
+  const QString pattern = settings_.FileNamePattern;
   const TSaveOptions options = SaveOptions();
   const QString extension = options.SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf");
-  TBatchFileNames names(StripTrailingBackslash(profiles_.MemDataFolder.AsString()), extension);
+  TBatchFileNames names(StripTrailingBackslash(settings_.Folder), extension);
   bool allSaved = true;
   int written = 0;
 

@@ -2,9 +2,8 @@
 // each PDF save waits only for what is left.
 #include <QStringList>
 
+#include "profiles/profile_ocr_option.h"
 #include "shell/log.h"
-#include "profiles/profile_store.h"
-#include "profiles/profile_options.h"
 #include "scan/blank/blank_page.h"
 #include "scan/job/scan_job.h"
 #include "scan/ocr/document_text.h"
@@ -16,24 +15,23 @@ namespace quorvane {
 
 void TScanJob::StartTextRecognition() {
   recognition_.reset();
-  const TProfileOptions options = ReadProfileOptions(profiles_.MemDataID.AsInteger());
-  if (!options.Ocr || profiles_.MemDataSaveAsTif.AsBoolean()) return;
-  if (const QString problem = CheckOcrLanguages(options.OcrLanguages); !problem.isEmpty()) {
+  if (!settings_.Ocr || settings_.SaveAsTif) return;
+  if (const QString problem = CheckOcrLanguages(settings_.OcrLanguages); !problem.isEmpty()) {
     // The scan goes on; its document is saved without text.
     WriteLogMsg(problem);
     ui_.ShowStatus(problem);
     return;
   }
   recognition_ = std::make_unique<TTextRecognitionWorker>(
-      [maker = makeRecogniser_, languages = options.OcrLanguages] { return maker(languages); });
+      [maker = makeRecogniser_, languages = settings_.OcrLanguages] { return maker(languages); });
 }
 
 void TScanJob::HandToRecognition(int index) {
   if (!recognition_) return;
   const std::shared_ptr<TStoredPage> page = pages_.StoredPage(index);
   // A page the blank test will remove is not worth recognising.
-  if (profiles_.MemDataRemoveBlankPage.AsBoolean() && page->MajorityShare &&
-      IsBlankShare(*page->MajorityShare, BlankTolerance(profiles_.MemDataRBPToleranz.AsInteger())))
+  if (settings_.RemoveBlankPages && page->MajorityShare &&
+      IsBlankShare(*page->MajorityShare, BlankTolerance(settings_.BlankTolerance)))
     return;
   recognition_->Add(page);
 }

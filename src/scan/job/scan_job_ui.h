@@ -31,6 +31,12 @@ class TScanJobUi {
   // customer-number field only when `showCustomerNumber` is set.
   virtual TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) = 0;
 
+  // A question with "Ja" and "Nein", "Nein" the default; true for "Ja".
+  virtual bool AskYesNo(const QString& question) = 0;
+  // True when the file-name dialog is answered once, with nobody to ask again
+  // about a name that does not fit (the command line).
+  virtual bool AnswersOnce() const { return false; }
+
   // Pages were added, deleted or the selection moved; a view repaints.
   virtual void PageListChanged() {}
   // Around steps that change many pages at once; nothing to do without a view.

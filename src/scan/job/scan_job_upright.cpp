@@ -4,8 +4,6 @@
 // thumbnails and the document) gets the upright pages. The job folder holds
 // each upright page in its scanned page's place, so a recovered job gives the
 // same pages.
-#include "profiles/profile_options.h"
-#include "profiles/profile_store.h"
 #include "scan/job/scan_job.h"
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/upright_worker.h"
@@ -22,8 +20,7 @@ constexpr int kPollMilliseconds = 100;
 
 void TScanJob::StartUpright() {
   uprightWorker_.reset();
-  const TProfileOptions options = ReadProfileOptions(profiles_.MemDataID.AsInteger());
-  const TUprightOptions upright{options.AutoRotate, options.Deskew};
+  const TUprightOptions upright{settings_.AutoRotate, settings_.Deskew};
   if (upright.Any()) uprightWorker_ = std::make_unique<TUprightWorker>(upright, MakeOrientationDetector);
 }
 

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "profiles/atomic_file.h"
 #include "scan/store/page_file.h"
 #include "shell/log.h"
 
@@ -24,6 +25,7 @@ namespace quorvane {
 namespace {
 
 const QString kInfoFile = QStringLiteral("job.ini");
+const QString kSettingsFile = QStringLiteral("settings.txt");
 const QString kLockFile = QStringLiteral("lock");
 const QString kPageSuffix = QStringLiteral(".qvp");
 
@@ -79,6 +81,14 @@ TPageStore::TPageStore(const QString& root, const TJobInfo& info) : info_(info) 
   settings.sync();
   if (settings.status() != QSettings::NoError)
     Fail(QStringLiteral("cannot write \"%1\"").arg(QDir(folder_).filePath(kInfoFile)));
+  // Whole or not at all: a recovery must never run from half of the settings.
+  if (!info.Settings.isEmpty()) {
+    try {
+      WriteFileAtomically(QDir(folder_).filePath(kSettingsFile), info.Settings);
+    } catch (const std::exception& error) {
+      Fail(QString::fromUtf8(error.what()));
+    }
+  }
 }
 
 TPageStore::TPageStore(const QString& folder) : folder_(folder) {
@@ -92,6 +102,7 @@ TPageStore::TPageStore(const QString& folder) : folder_(folder) {
   info_.ProfileId = settings.value(QStringLiteral("ProfileId")).toInt();
   info_.Title = settings.value(QStringLiteral("Title")).toString();
   info_.Started = QDateTime::fromString(settings.value(QStringLiteral("Started")).toString(), Qt::ISODateWithMs);
+  if (QFile file(dir.filePath(kSettingsFile)); file.open(QIODevice::ReadOnly)) info_.Settings = file.readAll();
   // Names sort in scan order; a ".part" file was never finished.
   const QStringList files = dir.entryList({QStringLiteral("p*") + kPageSuffix}, QDir::Files, QDir::Name);
   for (const QString& file : files) {

@@ -28,6 +28,9 @@ struct TJobInfo {
   int ProfileId = 0;
   QString Title;
   QDateTime Started;
+  // The job's settings as text, kept in the folder so that a recovery saves
+  // as the job would have; empty when an older version made the folder.
+  QByteArray Settings;
 };
 
 // The pages of one job in a job folder of their own, so that memory holds

@@ -22,6 +22,13 @@ namespace {
 [[noreturn]] void ThrowFileError(int error, const std::string& what, const std::string& path) {
   throw std::system_error(error, std::generic_category(), "Datei \"" + path + "\" " + what);
 }
+
+// Where the name itself is what the file system refuses, the caller may try another.
+[[noreturn]] void ThrowCreateError(int error, const std::string& path) {
+  if (error == ENAMETOOLONG || error == EILSEQ || error == EINVAL)
+    throw TTargetNameRefused(error, std::generic_category(), "Datei \"" + path + "\" kann nicht angelegt werden");
+  ThrowFileError(error, "kann nicht angelegt werden", path);
+}
 }  // namespace
 
 void MemoryStream::Write(const std::uint8_t* data, std::size_t size) {
@@ -242,12 +249,11 @@ void AtomicFileSink::MoveIntoPlace() {
   }
   if (::renameat2(folderFd_, temp, folderFd_, target, RENAME_NOREPLACE) == 0) return;
   if (errno == EEXIST) ThrowFileError(EEXIST, "existiert bereits", targetPath_);
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-    ThrowFileError(errno, "kann nicht angelegt werden", targetPath_);
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) ThrowCreateError(errno, targetPath_);
   // File systems without that rename still refuse a second link of the same name.
   if (::linkat(folderFd_, temp, folderFd_, target, 0) != 0) {
     if (errno == EEXIST) ThrowFileError(EEXIST, "existiert bereits", targetPath_);
-    ThrowFileError(errno, "kann nicht angelegt werden", targetPath_);
+    ThrowCreateError(errno, targetPath_);
   }
   ::unlinkat(folderFd_, temp, 0);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <system_error>
 #include <string_view>
 #include <vector>
 
@@ -104,6 +105,13 @@ class FileSink final : public SeekableSink {
   std::string path_;
   std::FILE* file_ = nullptr;
   bool reading_ = false;
+};
+
+// The target folder's file system refuses the document's name (too long, or
+// characters it cannot hold, as on FAT or Windows shares): another name may
+// still be saved there.
+struct TTargetNameRefused : std::system_error {
+  using std::system_error::system_error;
 };
 
 // Writes a document beside its target and renames it into place only when

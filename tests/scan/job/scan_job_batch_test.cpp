@@ -49,7 +49,7 @@ TEST_F(BatchTest, SplitsAtBarcodePages) {
     SetProfile({{pfDelete1StPage, c.delete1StPage}});
     source.sheets = Stack(codesByWidth, c.codes);
 
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+    EXPECT_EQ(RunScan(), TJobOutcome::Saved);
 
     QStringList expectedFiles;
     for (const auto& [file, widths] : c.documents) {
@@ -66,7 +66,7 @@ TEST_F(BatchTest, SplitsAtBarcodePages) {
 
 TEST_F(BatchTest, FirstPageWithoutCodeSavesNothing) {
   source.sheets = Stack(codesByWidth, {"", "B1", ""});
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  EXPECT_EQ(RunScan(), TJobOutcome::SaveFailed);
   const QString text =
       QString::fromUtf8("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !");
   EXPECT_EQ(ui.messages, QStringList{text});
@@ -81,7 +81,7 @@ TEST_F(BatchTest, KeywordsAndPatternNameTheDocuments) {
               {pfFileCount, 1}});
   // "xyz" passes no keyword: that page belongs to the document before it.
   source.sheets = Stack(codesByWidth, {"ls4711", "", "xyz", "RE9"});
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(OutputFiles(), (QStringList{"Lieferschein_RE9_002.tif", "Lieferschein_ls4711_001.tif"}));
   EXPECT_EQ(TiffPageWidths(OutputPath("Lieferschein_ls4711_001.tif")), (std::vector<int>{64, 72, 80}));
   EXPECT_EQ(dm.MemDataFileCount.AsInteger(), 3);
@@ -90,7 +90,7 @@ TEST_F(BatchTest, KeywordsAndPatternNameTheDocuments) {
 TEST_F(BatchTest, CodesNeverOverwriteOrEscapeTheFolder) {
   QFile(OutputPath("B1.tif")).open(QIODevice::WriteOnly);  // from an earlier day
   source.sheets = Stack(codesByWidth, {"B1", "", "B1", "../../x"});
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(OutputFiles(), (QStringList{"B1.tif", "B1_2.tif", "B1_3.tif", "______x.tif"}));
   EXPECT_EQ(QFile(OutputPath("B1.tif")).size(), 0);
   EXPECT_EQ(TiffPageWidths(OutputPath("B1_2.tif")), (std::vector<int>{64, 72}));
@@ -99,7 +99,7 @@ TEST_F(BatchTest, CodesNeverOverwriteOrEscapeTheFolder) {
 TEST_F(BatchTest, StackWithoutCodesBecomesOneNamedDocument) {
   source.sheets = Stack(codesByWidth, {"", "", ""});
   ui.answers = {TAnswer{true, "x.y", ""}, TAnswer{true, "Gesamt", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(ui.dialogNames, (QStringList{"", "x.y"}));
   EXPECT_EQ(ui.messages, (QStringList{"Im Stapel konnte kein Barcode gefunden werden!",
                                       QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig!\n"
@@ -113,17 +113,17 @@ TEST_F(BatchTest, BatchNeedsBothSwitches) {
   SetProfile({{pfScanBarCode, false}});
   source.sheets = Stack(codesByWidth, {"B1", "", "B2"});
   ui.answers = {TAnswer{true, "Alles", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageCount(OutputPath("Alles.tif")), 3);
 }
 
 TEST_F(BatchTest, MissingFolderScansNothing) {
   SetProfile({{pfFolder, home.filePath("weg")}});
   source.sheets = Stack(codesByWidth, {"B1"});
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+  EXPECT_EQ(RunScan(), TJobOutcome::NothingToSave);
   EXPECT_EQ(
       ui.messages,
-      QStringList{QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+      QStringList{QString::fromUtf8("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
   EXPECT_EQ(source.acquisitions, 0);
   EXPECT_EQ(pages.PageCount(), 0);
 }
@@ -133,7 +133,7 @@ TEST_F(BatchTest, ABlankSeparatorSheetWithACodeStillSplitsTheStack) {
   source.sheets = Stack(codesByWidth, {"B1", "", "B2", "", ""});
   source.sheets[2].blank = true;  // the separator: nothing on it but its code
   source.sheets[4].blank = true;  // an empty back side: removed
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageWidths(OutputPath("B1.tif")), (std::vector<int>{64, 72}));
   EXPECT_EQ(TiffPageWidths(OutputPath("B2.tif")), (std::vector<int>{80, 88}));
   EXPECT_TRUE(LogLines().contains("Blank page 3 kept, it carries a barcode"));
@@ -142,7 +142,7 @@ TEST_F(BatchTest, ABlankSeparatorSheetWithACodeStillSplitsTheStack) {
 TEST_F(BatchTest, CodesTooLongOrOnSeveralLinesStillSaveTheirPages) {
   const QString longCode = QString(300, QLatin1Char('L'));
   source.sheets = Stack(codesByWidth, {"Zeile 1\nZeile 2\r\n", "", longCode});
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageCount(OutputPath("Zeile 1_Zeile 2__.tif")), 2);
   EXPECT_EQ(TiffPageCount(OutputPath(QString(251, QLatin1Char('L')) + ".tif")), 1);
 }
@@ -152,7 +152,7 @@ TEST_F(BatchTest, ANameTakenDuringTheSaveGoesToTheNextFreeName) {
   ui.onStatus = [this](const QString& text) {
     if (text == "Speicher Datei: B1.tif") QFile(OutputPath("B1.tif")).open(QIODevice::WriteOnly);
   };
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(QFileInfo(OutputPath("B1.tif")).size(), 0) << "another program's file was replaced";
   EXPECT_EQ(TiffPageWidths(OutputPath("B1_2.tif")), (std::vector<int>{64, 72}));
 }
@@ -170,7 +170,7 @@ TEST_F(BatchTest, RecoveredPagesGoThroughTheProfilesSteps) {
     folder = crashed.Folder();
   }  // the process "ends" with the folder left behind
 
-  EXPECT_EQ(Job().RecoverJob(std::make_unique<TPageStore>(folder)), TJobOutcome::Saved);
+  EXPECT_EQ(Recover(std::make_unique<TPageStore>(folder)), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageWidths(OutputPath("B1.tif")), (std::vector<int>{64, 72}));
   EXPECT_EQ(TiffPageWidths(OutputPath("B2.tif")), (std::vector<int>{88, 96}));
   EXPECT_TRUE(ui.statuses.contains("1 Leerseiten entfernt"));
@@ -182,7 +182,7 @@ TEST_F(BatchTest, BlankPagesThatTookEveryTextPageSaveNothingAndSaySo) {
   source.sheets = Stack(codesByWidth, {"B1", "", ""});
   source.sheets[1].blank = true;
   source.sheets[2].blank = true;
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+  EXPECT_EQ(RunScan(), TJobOutcome::NothingToSave);
   EXPECT_TRUE(ui.statuses.contains("2 Leerseiten entfernt"));
   EXPECT_TRUE(LogLines().contains("2 Leerseiten entfernt"));
   EXPECT_FALSE(ui.statuses.contains("Das Dokument wurde gespeichert."));
@@ -200,7 +200,7 @@ TEST_F(BatchTest, APartlyFailedBatchKeepsOnlyThePagesOfUnsavedDocuments) {
       ASSERT_TRUE(QDir().rename(outputDir.path(), movedAway));
     }
   };
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  EXPECT_EQ(RunScan(), TJobOutcome::SaveFailed);
   EXPECT_TRUE(ui.messages.last().startsWith("Das Dokument konnte nicht gespeichert werden: "));
   EXPECT_EQ(TiffPageWidths(movedAway + "/B1.tif"), (std::vector<int>{64, 72}));
   EXPECT_EQ(ui.keptPages, 2);

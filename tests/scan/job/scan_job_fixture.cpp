@@ -84,7 +84,7 @@ void ScanJobTest::SetProfile(std::initializer_list<std::pair<TProfileField, QVar
 
 TScanJob& ScanJobTest::Job() {
   if (!job_) {
-    job_ = std::make_unique<TScanJob>(dm, pages, ui, backup, [this] { return &source; });
+    job_ = std::make_unique<TScanJob>(pages, ui, backup, [this] { return &source; });
     job_->SetClock([this] { return now; });
     job_->SetCodeReader([this](const TPageView& page) {
       const auto found = codesByWidth.find(page.width);
@@ -92,6 +92,20 @@ TScanJob& ScanJobTest::Job() {
     });
   }
   return *job_;
+}
+
+TJobOutcome ScanJobTest::RunScan() {
+  const TJobSettings settings = ProfileJobSettings(dm);
+  const TJobOutcome outcome = Job().RunScanJob(settings);
+  AdvanceProfileCounter(dm, settings.ProfileId, Job().CounterAdvances());
+  return outcome;
+}
+
+TJobOutcome ScanJobTest::Recover(std::unique_ptr<TPageStore> store) {
+  const TJobSettings settings = RecoveredJobSettings(store->Info(), dm);
+  const TJobOutcome outcome = Job().RecoverJob(settings, std::move(store));
+  AdvanceProfileCounter(dm, settings.ProfileId, Job().CounterAdvances());
+  return outcome;
 }
 
 QStringList ScanJobTest::OutputFiles() const { return outputDir.entryList(QDir::Files, QDir::Name); }

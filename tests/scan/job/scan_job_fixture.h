@@ -14,7 +14,9 @@
 
 #include "profiles/profile_store.h"
 #include "scan/acquisition/acquisition_source.h"
+#include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
+#include "scan/store/page_store.h"
 #include "scan/pages/page_list.h"
 
 // Readable QString values in failure messages.
@@ -76,6 +78,16 @@ class TRecordingUi : public TScanJobUi {
   void ProcessMessages() override {}
   void SetBusyCursor(bool) override {}
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
+  // Questions asked, answered from `yesNoAnswers` ("Ja" once it is empty).
+  QStringList questions;
+  std::deque<bool> yesNoAnswers;
+  bool AskYesNo(const QString& question) override {
+    questions << question;
+    if (yesNoAnswers.empty()) return true;
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+  }
   void JobClosed() override { ++closed; }
   void ShowProgress(int done, int total) override { progress.emplace_back(done, total); }
   void PagesKept(int count) override { keptPages = count; }
@@ -89,6 +101,10 @@ class ScanJobTest : public ::testing::Test {
   // Fills the one profile row; null fields read as 0, false or empty.
   void SetProfile(std::initializer_list<std::pair<TProfileField, QVariant>> values);
   TScanJob& Job();
+  // Runs a job with the profile as the window would, the counter written back.
+  TJobOutcome RunScan();
+  // Takes up a crashed job's folder with the settings it kept.
+  TJobOutcome Recover(std::unique_ptr<TPageStore> store);
   QString OutputPath(const QString& fileName) const { return outputDir.filePath(fileName); }
   QStringList OutputFiles() const;
   QStringList LogLines() const;

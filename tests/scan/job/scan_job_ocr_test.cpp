@@ -100,7 +100,7 @@ TEST_F(ScanJobOcrTest, PagesThatSurviveTheBlankTestCarryTheirWordsInThePdf) {
   SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}});
   source.sheets = {{64}, {70, true}, {80}, {88}};
   ui.answers = {TAnswer{true, "Akte", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(PageTexts(OutputPath("Akte.pdf")), (QStringList{"Blatt64", "Blatt80", "Blatt88"}));
   EXPECT_EQ(log_.languages, QStringList{"deu"});
   EXPECT_EQ(log_.widths, (std::vector<int>{64, 80, 88}));  // the blank sheet was never recognised
@@ -112,7 +112,7 @@ TEST_F(ScanJobOcrTest, APageTurnedInTheReviewIsRecognisedTurned) {
   // The review turns the first sheet (64 x 48) on its side.
   ui.beforeAnswer = [this] { pages.TurnPage(0, true); };
   ui.answers = {TAnswer{true, "Gedreht", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   // Recognised again on its side, now 48 wide.
   EXPECT_NE(std::find(log_.widths.begin(), log_.widths.end(), 48), log_.widths.end());
   const QStringList texts = PageTexts(OutputPath("Gedreht.pdf"));
@@ -126,7 +126,7 @@ TEST_F(ScanJobOcrTest, WaitingForRecognitionReportsItsProgressBeforeTheSave) {
   SetOcr(true);
   source.sheets = {{64}, {80}};
   ui.answers = {TAnswer{true, "Fortschritt", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   // Recognition counts up to both pages and ends, then the save goes page by page.
   const std::vector<std::pair<int, int>> save = {{1, 2}, {2, 2}, {0, 0}};
   ASSERT_GE(ui.progress.size(), 5u);
@@ -147,7 +147,7 @@ TEST_F(ScanJobOcrTest, RecoveredPagesAreRecognisedToo) {
     folder = crashed.Folder();
   }
   ui.answers = {TAnswer{true, "Gerettet", ""}};
-  EXPECT_EQ(Job().RecoverJob(std::make_unique<TPageStore>(folder)), TJobOutcome::Saved);
+  EXPECT_EQ(Recover(std::make_unique<TPageStore>(folder)), TJobOutcome::Saved);
   EXPECT_EQ(PageTexts(OutputPath("Gerettet.pdf")), (QStringList{"Blatt64", "Blatt80"}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(ScanJobOcrTest, WithoutTheOptionOrForTiffNothingIsRecognised) {
     SetProfile({{pfSaveAsTif, tiff}});
     source.sheets = {{64}, {80}};
     ui.answers = {TAnswer{true, tiff ? "Bild" : "Ohne", ""}};
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+    EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   }
   EXPECT_TRUE(log_.languages.isEmpty());
   EXPECT_EQ(PageTexts(OutputPath("Ohne.pdf")), (QStringList{"", ""}));
@@ -169,7 +169,7 @@ TEST_F(ScanJobOcrTest, APageThatFailsIsSavedWithoutTextAndSaysSo) {
   SetOcr(true);
   source.sheets = {{64}, {72}, {80}};
   ui.answers = {TAnswer{true, "Teil", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(PageTexts(OutputPath("Teil.pdf")), (QStringList{"Blatt64", "", "Blatt80"}));
   const QString text = QStringLiteral("Seite 2 wird ohne Text gespeichert: Bild zu unruhig");
   EXPECT_TRUE(ui.statuses.contains(text)) << ui.statuses.join('\n').toStdString();
@@ -180,7 +180,7 @@ TEST_F(ScanJobOcrTest, MissingLanguageDataIsReportedAndTheDocumentSavedWithoutTe
   SetOcr(true, QStringLiteral("deu+xyz"));
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, "Sprache", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(PageTexts(OutputPath("Sprache.pdf")), QStringList{""});
   const QStringList reports = ui.statuses.filter("nicht installiert");
   ASSERT_EQ(reports.size(), 1) << ui.statuses.join('\n').toStdString();
@@ -205,7 +205,7 @@ TEST_F(ScanJobOcrTest, ACancelledJobStopsRecognitionAndLeavesNoThread) {
     }
   };
   ui.answers = {TAnswer{false, std::nullopt, ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Cancelled);
+  EXPECT_EQ(RunScan(), TJobOutcome::Cancelled);
   EXPECT_GT(during, before);
   EXPECT_EQ(Threads(), before);
   EXPECT_TRUE(log_.sawCancel);

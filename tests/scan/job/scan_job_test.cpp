@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "scan_job_fixture.h"
 #include "support/file_size_limit.h"
@@ -19,7 +20,7 @@ TEST_F(ScanJobTest, PatternNameIsProposedSavedAndCounted) {
   source.sheets = {{64}, {72}};
   ui.answers = {TAnswer{}};
 
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
 
   EXPECT_EQ(ui.dialogNames, QStringList{"Scan_2020_03_07_005"});
   EXPECT_EQ(dm.MemDataFileCount.AsInteger(), 6);
@@ -36,7 +37,7 @@ TEST_F(ScanJobTest, PatternNameIsProposedSavedAndCounted) {
 TEST_F(ScanJobTest, ProfileValuesReachTheScanner) {
   SetProfile(
       {{pfDPI, 300}, {pfFarbe, 3}, {pfInputSize, 1}, {pfDuplex, true}, {pfSettings, QByteArray("\0\x80\xff", 3)}});
-  Job().RunScanJob();
+  RunScan();
   EXPECT_EQ(source.prepared.DPI, 300);
   EXPECT_EQ(source.prepared.Farbe, 3);
   EXPECT_EQ(source.prepared.InputSize, 1);
@@ -75,7 +76,7 @@ TEST_F(ScanJobTest, FirstPageBarcodeNamesTheDocument) {
     ui = TRecordingUi();
     ui.answers = {TAnswer{true, QString("doc_%1").arg(&c - cases), ""}};
 
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+    EXPECT_EQ(RunScan(), TJobOutcome::Saved);
     EXPECT_EQ(ui.dialogNames, QStringList{QString::fromUtf8(c.proposed)});
     EXPECT_EQ(TiffPageCount(OutputPath(QString("doc_%1.tif").arg(&c - cases))), c.savedPages);
   }
@@ -89,7 +90,7 @@ TEST_F(ScanJobTest, AReviewThatDeletedEveryPageLeavesNothingToSave) {
     while (pages.PageCount() > 0) pages.DeletePage(0);
   };
   ui.answers = {TAnswer{false, std::nullopt, ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+  EXPECT_EQ(RunScan(), TJobOutcome::NothingToSave);
   EXPECT_EQ(ui.statuses.last(), kNoPageLeft);
   EXPECT_EQ(ui.dialogNames.size(), 1);
   EXPECT_TRUE(OutputFiles().isEmpty());
@@ -98,7 +99,7 @@ TEST_F(ScanJobTest, AReviewThatDeletedEveryPageLeavesNothingToSave) {
 TEST_F(ScanJobTest, SavingReportsEachPageAndItsEnd) {
   source.sheets = {{64}, {72}, {80}};
   ui.answers = {TAnswer{true, "Drei", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   // The save reports last; text recognition, where a profile has it on, reports before it.
   const std::vector<std::pair<int, int>> save = {{1, 3}, {2, 3}, {3, 3}, {0, 0}};
   ASSERT_GE(ui.progress.size(), save.size());
@@ -112,21 +113,33 @@ TEST_F(ScanJobTest, RefusedNamesComeBackWithTheirPrefixes) {
   QFile(OutputPath("RE-RE-4711-Mai.pdf")).open(QIODevice::WriteOnly);  // a PDF does not block a TIFF
   ui.answers = {TAnswer{true, "a.b", ""}, TAnswer{true, "Mai", "4711"}, TAnswer{true, std::nullopt, ""}};
 
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
 
   EXPECT_EQ(ui.dialogNames, (QStringList{"", "RE-a.b", "RE-4711-Mai"}));
   EXPECT_EQ(ui.messages,
             (QStringList{
                 QString::fromUtf8("Dieser Dateiname ist ung\u00fcltig!\nDas Zeichen \u201e.\u201c ist nicht erlaubt."),
-                "Diese Datei existiert bereits!"}));
+                "Diese Datei existiert bereits!\n" + OutputPath("RE-4711-Mai.tif")}));
   EXPECT_TRUE(ui.dialogShowedCustomerNumber.front());
   EXPECT_EQ(TiffPageCount(OutputPath("RE-RE-4711-Mai.tif")), 1);
+}
+
+TEST_F(ScanJobTest, CancelledDialogDiscardsThePagesOnlyWhenTheUserConfirms) {
+  source.sheets = {{64}, {72}};
+  // Escape, "Nein" to the question: back in the dialog, whose answer saves.
+  ui.answers = {TAnswer{false, "Name", ""}, TAnswer{true, "Name", ""}};
+  ui.yesNoAnswers = {false};
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+  EXPECT_EQ(ui.questions, QStringList{QString::fromUtf8("M\u00f6chten Sie alle Bilder wirklich l\u00f6schen?")});
+  EXPECT_EQ(ui.dialogNames.size(), 2);
+  EXPECT_EQ(OutputFiles(), QStringList{"Name.pdf"});
 }
 
 TEST_F(ScanJobTest, CancelledDialogDiscardsThePages) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{false, "Name", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Cancelled);
+  EXPECT_EQ(RunScan(), TJobOutcome::Cancelled);
+  EXPECT_EQ(ui.questions.size(), 1);
   EXPECT_EQ(ui.statuses.last(), "Dokument speichern abgebrochen..");
   EXPECT_TRUE(OutputFiles().isEmpty());
   EXPECT_EQ(pages.PageCount(), 0);
@@ -136,7 +149,7 @@ TEST_F(ScanJobTest, CancelledDialogDiscardsThePages) {
 TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {
   SetProfile({{pfFolder, home.filePath("nirgends")}});
   source.sheets = {{64}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+  EXPECT_EQ(RunScan(), TJobOutcome::NothingToSave);
   const QString message =
       QString::fromUtf8("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
   EXPECT_EQ(ui.messages, QStringList{message});
@@ -146,11 +159,49 @@ TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {
   EXPECT_EQ(ui.closed, 1);
 }
 
+// The job runs from the profile as it was when it started: a profile edited
+// or deleted while the dialog is open changes neither folder, format nor counter.
+TEST_F(ScanJobTest, TheProfileAsItWasAtTheStartDecides) {
+  SetProfile({{pfAutoFileNameVar, QString::fromUtf8("Akte_{Z\u00e4hler}")}, {pfFileCount, 7}, {pfSaveAsTif, true}});
+  source.sheets = {{64}, {72}};
+  ui.answers = {TAnswer{}};
+  ui.beforeAnswer = [this] {
+    SetProfile({{pfFolder, home.filePath("anderswo")}, {pfSaveAsTif, false}, {pfFileCount, 100}});
+    dm.MemData.Delete();
+  };
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+  EXPECT_EQ(ui.dialogNames, QStringList{"Akte_007"});
+  EXPECT_EQ(TiffPageCount(OutputPath("Akte_007.tif")), 2);
+}
+
+// Only a name that used the counter moves it on.
+TEST_F(ScanJobTest, TheCounterCountsOnlyNamesThatUseIt) {
+  for (const char* pattern : {"Brief_{Datum}", "{Zaehler}", "{ZÄHLER}"}) {
+    SCOPED_TRACE(pattern);
+    SetProfile({{pfAutoFileNameVar, QString::fromUtf8(pattern)}, {pfFileCount, 5}});
+    source.sheets = {{64}};
+    ui.answers = {TAnswer{}};
+    EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+    EXPECT_EQ(dm.MemDataFileCount.AsInteger(), 5);
+  }
+}
+
+TEST_F(ScanJobTest, APatternThatCanNeverNameADocumentIsRefusedBeforeTheScan) {
+  SetProfile({{pfAutoFileNameVar, "Rechnung 12.05.2026 {Datum}"}});
+  source.sheets = {{64}};
+  EXPECT_EQ(RunScan(), TJobOutcome::NothingToSave);
+  EXPECT_EQ(source.acquisitions, 0);
+  ASSERT_EQ(ui.messages.size(), 1);
+  EXPECT_TRUE(ui.messages.front().startsWith(
+      QString::fromUtf8("Das Namensmuster \"Rechnung 12.05.2026 {Datum}\" ergibt keinen g\u00fcltigen Dateinamen.")))
+      << ui.messages.front().toStdString();
+}
+
 TEST_F(ScanJobTest, FolderGoneWhileNamingEndsTheJobAfterTheDialog) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, "Name", ""}};
   ui.beforeAnswer = [this] { ASSERT_TRUE(outputDir.removeRecursively()); };
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  EXPECT_EQ(RunScan(), TJobOutcome::SaveFailed);
   EXPECT_EQ(ui.keptPages, 1);
   EXPECT_EQ(
       ui.messages,
@@ -178,7 +229,7 @@ TEST_F(ScanJobTest, ScannerProblemsEndTheJobBeforeTheDialog) {
     source.emptyFeeder = c.emptyFeeder;
     source.failBeforeFirstPage = c.failure;
     source.sheets = {{64}};
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+    EXPECT_EQ(RunScan(), TJobOutcome::NothingToSave);
     EXPECT_EQ(ui.messages, QStringList{c.message});
     EXPECT_TRUE(ui.dialogNames.isEmpty());
     EXPECT_TRUE(LogLines().contains(c.message));
@@ -192,7 +243,7 @@ TEST_F(ScanJobTest, PagesBeforeAJamAreKeptForSaving) {
   source.sheets = {{64}, {72}, {80}, {88}};
   source.failAfterPages = 2;
   ui.answers = {TAnswer{true, "Teil", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SavedIncomplete);
+  EXPECT_EQ(RunScan(), TJobOutcome::SavedIncomplete);
   EXPECT_EQ(ui.messages, QStringList{"Scan Fehler: Document feeder jammed"});
   EXPECT_EQ(TiffPageCount(OutputPath("Teil.tif")), 2);
   EXPECT_TRUE(Job().AcquisitionInterrupted());
@@ -201,11 +252,17 @@ TEST_F(ScanJobTest, PagesBeforeAJamAreKeptForSaving) {
 
 TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
   SetProfile({{pfSaveAsTif, true}});
-  source.sheets = {{64}};
-  const QString tooLong(300, QLatin1Char('a'));  // valid characters, but no file system takes it
-  ui.answers = {TAnswer{true, tooLong, ""}, TAnswer{true, "Kurz", ""}};
+  source.sheets = {{8000, false, 0, true}};  // noise: far more than the disk takes while it is full
+  ui.answers = {TAnswer{true, "Voll", ""}, TAnswer{true, "Kurz", ""}};
+  std::optional<testing::FileSizeLimit> full;
+  ui.beforeAnswer = [&] {
+    if (ui.dialogNames.size() == 1)
+      full.emplace(16 * 1024);
+    else
+      full.reset();
+  };
 
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
 
   ASSERT_EQ(ui.messages.size(), 1);
   EXPECT_TRUE(ui.messages[0].startsWith("Das Dokument konnte nicht gespeichert werden: "))
@@ -216,6 +273,22 @@ TEST_F(ScanJobTest, FailedSaveKeepsThePagesAndAsksAgain) {
   const QStringList log = LogLines();
   EXPECT_TRUE(
       std::any_of(log.cbegin(), log.cend(), [](const QString& line) { return line.startsWith("Save Error "); }));
+}
+
+// A name the check lets through but the target folder's file system does not
+// take (too long here; "Frage?" on a Windows share) is a name to ask again
+// for, in German, not a failed save.
+TEST_F(ScanJobTest, ANameTheTargetFolderRefusesIsAskedForAgain) {
+  source.sheets = {{64}};
+  const QString tooLong(300, QLatin1Char('a'));
+  ui.answers = {TAnswer{true, tooLong, ""}, TAnswer{true, "Kurz", ""}};
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+  ASSERT_EQ(ui.messages.size(), 1);
+  EXPECT_TRUE(
+      ui.messages[0].startsWith("Der Zielordner nimmt diesen Dateinamen nicht an:\n" + OutputPath(tooLong + ".pdf")))
+      << ui.messages[0].toStdString();
+  EXPECT_FALSE(ui.statuses.contains("Das Dokument wurde nicht gespeichert."));
+  EXPECT_EQ(OutputFiles(), QStringList{"Kurz.pdf"});
 }
 
 // Another program saves under the name after the job checked it: the job
@@ -230,8 +303,8 @@ TEST_F(ScanJobTest, ANameTakenDuringTheSaveIsAskedForAgain) {
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("not ours");
   };
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
-  EXPECT_EQ(ui.messages, QStringList{"Diese Datei existiert bereits!"});
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+  EXPECT_EQ(ui.messages, QStringList{"Diese Datei existiert bereits!\n" + OutputPath("Brief.tif")});
   EXPECT_EQ(ui.dialogNames.size(), 2);
   QFile other(OutputPath("Brief.tif"));
   ASSERT_TRUE(other.open(QIODevice::ReadOnly));
@@ -251,7 +324,7 @@ TEST_F(ScanJobTest, AFailingJobFolderIsReportedAndKeepsTheFirstPages) {
   };
   {
     testing::FileSizeLimit full(16 * 1024);
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Cancelled);
+    EXPECT_EQ(RunScan(), TJobOutcome::Cancelled);
   }
   const auto reported = std::find_if(ui.statuses.cbegin(), ui.statuses.cend(), [](const QString& status) {
     return status.startsWith(QString::fromUtf8("Die Seiten k\u00f6nnen nicht zwischengespeichert werden: "));
@@ -263,9 +336,15 @@ TEST_F(ScanJobTest, AFailingJobFolderIsReportedAndKeepsTheFirstPages) {
 }
 
 TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
-  source.sheets = {{64}};
-  ui.answers = {TAnswer{true, QString(300, QLatin1Char('a')), ""}, TAnswer{false, std::nullopt, ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::SaveFailed);
+  source.sheets = {{8000, false, 0, true}};
+  ui.answers = {TAnswer{true, "Voll", ""}, TAnswer{false, std::nullopt, ""}};
+  std::optional<testing::FileSizeLimit> full;
+  ui.beforeAnswer = [&] {
+    if (!full) full.emplace(16 * 1024);
+  };
+  EXPECT_EQ(RunScan(), TJobOutcome::SaveFailed);
+  full.reset();
+  EXPECT_TRUE(ui.questions.isEmpty());  // nothing is discarded, so nothing to ask
   EXPECT_EQ(ui.keptPages, 1);
   EXPECT_TRUE(OutputFiles().isEmpty());
 }
@@ -285,7 +364,7 @@ TEST_F(ScanJobTest, EveryNameThatFitsTheFileSystemIsSaved) {
     source.sheets = {{64}};
     ui = TRecordingUi();
     ui.answers = {TAnswer{true, c.name, ""}};
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved) << c.name.size();
+    EXPECT_EQ(RunScan(), TJobOutcome::Saved) << c.name.size();
     EXPECT_TRUE(QFileInfo::exists(OutputPath(c.name + (c.saveAsTif ? ".tif" : ".pdf")))) << c.name.size();
   }
   EXPECT_EQ(QDir(outputDir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
@@ -296,7 +375,7 @@ TEST_F(ScanJobTest, BlankPagesAreRemovedBeforeNaming) {
   SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}, {pfSaveAsTif, true}});
   source.sheets = {{64}, {72, true}, {80}, {88, true}, {96, true, 37}, {104, true, 15}};
   ui.answers = {TAnswer{true, "Ohne", ""}};
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageWidths(OutputPath("Ohne.tif")), (std::vector<int>{64, 80, 96}));
   EXPECT_TRUE(LogLines().contains("Erkenne Leerseiten..."));
 }
@@ -322,7 +401,7 @@ TEST_F(ScanJobTest, NoPageLeftWritesNothingAndSaysSo) {
     for (const auto& [field, value] : c.profile) SetProfile({{field, value}});
     source.sheets = c.sheets;
     ui = TRecordingUi();
-    EXPECT_EQ(Job().RunScanJob(), TJobOutcome::NothingToSave);
+    EXPECT_EQ(RunScan(), TJobOutcome::NothingToSave);
     EXPECT_TRUE(ui.dialogNames.isEmpty());
     EXPECT_EQ(ui.statuses.last(),
               QString::fromUtf8("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert."));
@@ -340,9 +419,9 @@ TEST_F(ScanJobTest, BackupHoldsEveryPageAsScanned) {
   source.sheets = {{64}, {72, true}};
   ui.answers = {TAnswer{true, "A", ""}, TAnswer{true, "B", ""}};
 
-  Job().RunScanJob();
+  RunScan();
   source.sheets = {{64}};
-  Job().RunScanJob();
+  RunScan();
 
   const QDir backupDir(home.filePath("backup"));
   EXPECT_EQ(backupDir.entryList(QDir::Files, QDir::Name),
@@ -365,7 +444,7 @@ TEST_F(ScanJobTest, ABackupNeverReplacesAnOlderOne) {
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, "A", ""}};
 
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
 
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "morning");
@@ -384,7 +463,7 @@ TEST_F(ScanJobTest, AFailedBackupIsLoggedAndTheJobGoesOn) {
   source.sheets = {{64}, {72}};
   ui.answers = {TAnswer{true, "Trotzdem", ""}};
 
-  EXPECT_EQ(Job().RunScanJob(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
 
   EXPECT_EQ(TiffPageCount(OutputPath("Trotzdem.tif")), 2);
   const QStringList log = LogLines();
@@ -399,7 +478,7 @@ TEST_F(ScanJobTest, AFailedBackupIsLoggedAndTheJobGoesOn) {
 TEST_F(ScanJobTest, NoBackupWithoutFolder) {
   backup.DoBackupAsTif = true;
   source.sheets = {{64}};
-  Job().RunScanJob();
+  RunScan();
   const QStringList log = LogLines();
   EXPECT_FALSE(std::any_of(log.cbegin(), log.cend(), [](const QString& line) { return line.startsWith("Backup"); }));
 }

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "scan/job/job_settings.h"
+
+namespace quorvane {
+namespace {
+
+TJobSettings Unusual() {
+  TJobSettings settings;
+  settings.ProfileId = 42;
+  settings.Title = QString::fromUtf8("Eingangspost \u00c4rzte = \\ neu");
+  settings.Folder = QStringLiteral("/srv/scans/mit\nZeilenumbruch");
+  settings.FileNamePattern = QString::fromUtf8("{Datum}_{Z\u00e4hler}\t\x01");
+  settings.TypePrefix = QStringLiteral("RE");
+  settings.ShowPrefix = true;
+  settings.FileCount = 2147483647;
+  settings.SaveAsTif = true;
+  settings.OutputSize = 1;
+  settings.Scan.DPI = 600;
+  settings.Scan.Farbe = 3;
+  settings.Scan.InputSize = 1;
+  settings.Scan.Duplex = true;
+  settings.Scan.Settings = QByteArray("\0\x80\xff=\n", 5);
+  settings.RemoveBlankPages = true;
+  settings.BlankTolerance = 7;
+  settings.ScanBarcode = true;
+  settings.DeleteFirstPage = true;
+  settings.Batch = true;
+  settings.BarcodeWords = QStringLiteral("RECHNUNG\r\nLIEFERSCHEIN");
+  settings.Ocr = true;
+  settings.OcrLanguages = QStringLiteral("deu+eng");
+  settings.AutoRotate = true;
+  settings.Deskew = true;
+  return settings;
+}
+
+TEST(JobSettingsText, EverySettingComesBackAsItWent) {
+  for (const TJobSettings& settings : {TJobSettings{}, Unusual()}) {
+    const QByteArray text = JobSettingsText(settings);
+    EXPECT_EQ(text.count('\n'), 26) << "one line a setting, whatever the values hold";
+    const std::optional<TJobSettings> back = ParseJobSettingsText(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, settings);
+  }
+}
+
+// A recovery must never run from half of the settings or from a guess.
+TEST(JobSettingsText, AnythingButAWholeTextIsRefused) {
+  const QByteArray whole = JobSettingsText(Unusual());
+  const QByteArray cases[] = {
+      {},
+      whole.left(whole.size() / 2),
+      QByteArray(whole).replace("# Quorvane job settings 1", "# Quorvane job settings 2"),
+      QByteArray(whole).replace("DPI=600", "DPI=sechshundert"),
+      QByteArray(whole).replace("Batch=1", "Batch=ja"),
+      QByteArray(whole).replace("ScannerSettings=", "ScannerSettings=*"),
+      QByteArray(whole).replace("Title=", "Title\\"),
+  };
+  for (const QByteArray& text : cases) EXPECT_FALSE(ParseJobSettingsText(text)) << text.toStdString();
+  // A key a later version adds is passed over.
+  EXPECT_TRUE(ParseJobSettingsText(whole + "Later=1\n"));
+}
+
+}  // namespace
+}  // namespace quorvane
