@@ -95,6 +95,31 @@ class ScanJobOcrTest : public ScanJobTest {
   TRecognitionLog log_;
 };
 
+// A batch cut at its code sheets writes one PDF per code, searchable when the
+// profile asks for it: each document has exactly its own pages and words.
+TEST_F(ScanJobOcrTest, ABatchWritesOnePdfPerCodeWithItsOwnWords) {
+  SetProfile({{pfStapel, true}, {pfScanBarCode, true}, {pfDelete1StPage, true}});
+  const struct {
+    bool ocr;
+    QStringList b1;
+    QStringList b2;
+  } cases[] = {
+      {false, {"", ""}, {""}},
+      {true, {"Blatt80", "Blatt88"}, {"Blatt104"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ocr);
+    for (const QString& file : OutputFiles()) QFile::remove(OutputPath(file));
+    SetOcr(c.ocr);
+    codesByWidth = {{64, {"B1"}}, {96, {"B2"}}};
+    source.sheets = {{64}, {80}, {88}, {96}, {104}};
+    EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+    EXPECT_EQ(OutputFiles(), (QStringList{"B1.pdf", "B2.pdf"}));
+    EXPECT_EQ(PageTexts(OutputPath("B1.pdf")), c.b1);
+    EXPECT_EQ(PageTexts(OutputPath("B2.pdf")), c.b2);
+  }
+}
+
 TEST_F(ScanJobOcrTest, PagesThatSurviveTheBlankTestCarryTheirWordsInThePdf) {
   SetOcr(true);
   SetProfile({{pfRemoveBlankPage, true}, {pfRBPToleranz, 5}});
