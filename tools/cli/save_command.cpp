@@ -19,7 +19,10 @@
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/upright_page.h"
 #include "scan/pages/page_list.h"
+#include "scan/store/job_folders.h"
+#include "scan/store/page_store.h"
 #include "shell/client_routines.h"
+#include "shell/log.h"
 
 namespace quorvane::cli {
 
@@ -142,6 +145,43 @@ std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parse
   return std::nullopt;
 }
 
+// The job folder of one save: a save that did not write its document keeps
+// the pages there for `recover`; without a folder the pages stay in memory.
+class TSaveJobFolder {
+ public:
+  explicit TSaveJobFolder(TPageList& pages) : pages_(pages) {
+    try {
+      store_ = std::make_unique<TPageStore>(JobFoldersRoot(),
+                                            TJobInfo{0, QStringLiteral("save"), QDateTime::currentDateTime(), {}});
+      pages_.AttachStore(store_.get());
+    } catch (const std::exception& error) {
+      WriteLogMsg(QStringLiteral("Page store not available, pages stay in memory: ") +
+                  QString::fromLocal8Bit(error.what()));
+    }
+  }
+  ~TSaveJobFolder() { Finish(false); }
+
+  // The pages are in the document (or there were none): the folder goes.
+  // Otherwise it stays, and the user hears how to save its pages.
+  void Finish(bool saved) {
+    if (!store_) return;
+    store_->Flush();
+    const int kept = pages_.PageCount();
+    pages_.AttachStore(nullptr);
+    pages_.Clear();
+    if (saved || kept == 0) {
+      store_->RemoveFolder();
+    } else {
+      PrintError(QStringLiteral("Die %1 Seiten bleiben erhalten: quorvane-cli recover").arg(kept));
+    }
+    store_.reset();
+  }
+
+ private:
+  TPageList& pages_;
+  std::unique_ptr<TPageStore> store_;
+};
+
 }  // namespace
 
 int RunSaveCommand(const QStringList& args) {
@@ -167,31 +207,38 @@ int RunSaveCommand(const QStringList& args) {
   // No feeder to wait for: reading, turning, straightening and recognising keep every core busy.
   const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   TPageList pages;
+  // Pages go to a job folder as they are read, a few files at a time: memory
+  // holds only those in flight, as in a scan, and a kill loses none of them.
+  TSaveJobFolder folder(pages);
   QStringList unread;
-  std::vector<TPage> read;
-  for (TReadImage& image : ReadImageFiles(parsed.images, parsed.mode, threads)) {
-    if (!image.error.isEmpty()) {
-      unread << image.error;
-      PrintError(image.error);
+  const qsizetype filesAtOnce = 2 * threads;
+  for (qsizetype first = 0; first < parsed.images.size(); first += filesAtOnce) {
+    std::vector<TPage> read;
+    for (TReadImage& image : ReadImageFiles(parsed.images.mid(first, filesAtOnce), parsed.mode, threads)) {
+      if (!image.error.isEmpty()) {
+        unread << image.error;
+        PrintError(image.error);
+      }
+      for (TPage& page : image.pages) {
+        if (parsed.dpi) page.Params.DpiX = page.Params.DpiY = *parsed.dpi;
+        read.push_back(std::move(page));
+      }
     }
-    for (TPage& page : image.pages) {
-      if (parsed.dpi) page.Params.DpiX = page.Params.DpiY = *parsed.dpi;
-      read.push_back(std::move(page));
+    if (parsed.upright.Any()) {
+      const std::vector<TUprightResult> done = MakeAllUpright(read, parsed.upright, MakeOrientationDetector, threads);
+      for (std::size_t i = 0; i < done.size(); ++i) {
+        for (const QString& line : UprightLogLines(pages.PageCount() + static_cast<int>(i) + 1, done[i]))
+          PrintError(line);
+      }
     }
+    for (TPage& page : read) pages.AddPage(std::move(page));
   }
-  if (parsed.upright.Any()) {
-    const std::vector<TUprightResult> done = MakeAllUpright(read, parsed.upright, MakeOrientationDetector, threads);
-    for (std::size_t i = 0; i < done.size(); ++i) {
-      for (const QString& line : UprightLogLines(static_cast<int>(i) + 1, done[i])) PrintError(line);
-    }
-  }
-  for (TPage& page : read) pages.AddPage(std::move(page));
-  read.clear();
+  const int readPages = pages.PageCount();
   const auto reportShort = [&] {
     PrintError(QStringLiteral("%1 von %2 Bilddateien nicht gelesen, %3 Seiten gelesen.")
                    .arg(unread.size())
                    .arg(parsed.images.size())
-                   .arg(pages.PageCount()));
+                   .arg(readPages));
   };
   int textless = 0;  // pages whose text recognition failed
   const auto savedStatus = [&] {
@@ -204,6 +251,7 @@ int RunSaveCommand(const QStringList& args) {
   };
   if (pages.PageCount() == 0) {
     reportShort();
+    folder.Finish(true);
     return kFailed;
   }
   if (parsed.raw) {
@@ -212,8 +260,10 @@ int RunSaveCommand(const QStringList& args) {
                       parsed.overwrite ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused);
     } catch (const std::exception& error) {
       PrintError(QString::fromStdString(error.what()));
+      folder.Finish(false);
       return kFailed;
     }
+    folder.Finish(true);
     out << parsed.target << Qt::endl;
     return savedStatus();
   }
@@ -232,6 +282,8 @@ int RunSaveCommand(const QStringList& args) {
     textless = static_cast<int>(RecognitionFailures(*recognition, pages, pages.AllIndices()).size());
   }
   const TSaveResult result = SaveAllPages(pages, parsed.target, options);
+  recognition.reset();
+  folder.Finish(result.Ok());
   if (!result.Ok()) {
     PrintError(result.Error);
     return kFailed;
