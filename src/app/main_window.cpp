@@ -29,6 +29,7 @@
 #include "profiles/widgets/tile_board.h"
 #include "profiles/widgets/windows_color.h"
 #include "scan/acquisition/image_folder_source.h"
+#include "scan/acquisition/natural_order.h"
 #include "scan/barcodes/page_code_reader.h"
 #include "scan/job/job_outcome_text.h"
 #include "scan/job/profile_job_settings.h"
@@ -311,7 +312,8 @@ void TMainWindow::StartScanJob(TTileItem& tile) {
 void TMainWindow::StartDroppedFilesJob(TTileItem& tile, const QStringList& paths) {
   if (tileBoard_->ActiveDetailTile() || ScanInProgress()) return;
   WriteLogMsg(QStringLiteral("Files dropped - ") + paths.join(QStringLiteral(", ")));
-  droppedFiles_ = std::make_unique<TImageFolderSource>(paths);
+  // A drop comes in the order the files were picked: the pages follow their names.
+  droppedFiles_ = std::make_unique<TImageFolderSource>(InNaturalOrder(paths));
   // The job starts from the tile's timer, once the drop itself has ended.
   tileBoard_->ActivateDetail(tile);
 }

@@ -1,12 +1,11 @@
 #include "scan/acquisition/image_folder_source.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <optional>
 
+#include "scan/acquisition/natural_order.h"
 #include "scan/imagefiles/image_file_reader.h"
 
 namespace quorvane {
@@ -45,12 +44,10 @@ QStringList TImageFolderSource::Files() const {
     }
     // Files we may not read are listed too, so that they are reported, not left out.
     const QDir dir(path);
-    for (const QString& file : dir.entryList(kImageFilePatterns, QDir::Files | QDir::System))
+    for (const QString& file :
+         InNaturalOrder(dir.entryList(kImageFilePatterns, QDir::Files | QDir::System, QDir::Unsorted)))
       files << dir.filePath(file);
   }
-  QCollator collator;
-  collator.setNumericMode(true);
-  std::sort(files.begin(), files.end(), collator);
   return files;
 }
 

@@ -7,13 +7,14 @@
 
 namespace quorvane {
 
-// The image files of a folder, in name order (every page of a multi-page
-// file), as a scanner's feeder would deliver them in the profile's colour
-// mode: for trying profiles and for scanning without a scanner. An empty
-// folder is an empty feeder; a file that cannot be read is named in the
-// outcome's error and the files after it are still read.
-// Files and folders dropped on a tile come the same way: the image files
-// among them and in the folders, all in name order.
+// The image files of a folder, in name order with numbers by value ("2.png"
+// before "10.png"; every page of a multi-page file), as a scanner's feeder
+// would deliver them in the profile's colour mode: for trying profiles and for
+// scanning without a scanner. An empty folder is an empty feeder; a file that
+// cannot be read is named in the outcome's error and the files after it are
+// still read.
+// A list of files and folders comes in the list's order, each folder's image
+// files in their name order.
 class TImageFolderSource : public TAcquisitionSource {
  public:
   explicit TImageFolderSource(QString folder) : paths_{std::move(folder)}, oneFolder_(true) {}
@@ -26,7 +27,7 @@ class TImageFolderSource : public TAcquisitionSource {
   TAcquireOutcome Acquire(const TPageArrived& pageArrived) override;
 
  private:
-  // The image files to read, in name order; throws when the one folder is missing.
+  // The image files to read, in order; throws when the one folder is missing.
   QStringList Files() const;
 
   QStringList paths_;

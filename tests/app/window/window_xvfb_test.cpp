@@ -459,14 +459,14 @@ TEST(WindowInXvfb, FilesDroppedOnATileRunItsJobInNameOrder) {
   const QString output = testing::WidgetTestRoot() + QStringLiteral("/Abgelegt");
   TProfileStore dm;
   StartWithDemoProfiles(dm, output);
-  // Told apart by their shape: 1 is tall, 2 wide, 3 square.
+  // Told apart by their shape: 1 is tall, 2 wide, 10 square; 10 comes last as people count.
   const QString images = testing::WidgetTestRoot() + QStringLiteral("/Bilder");
   ASSERT_TRUE(QDir().mkpath(images));
   struct TImage {
     const char* name;
     QSize size;
   };
-  for (const TImage& image : {TImage{"3.png", {200, 200}}, TImage{"2.png", {300, 100}}, TImage{"1.png", {100, 300}}}) {
+  for (const TImage& image : {TImage{"10.png", {200, 200}}, TImage{"2.png", {300, 100}}, TImage{"1.png", {100, 300}}}) {
     QImage page(image.size, QImage::Format_RGB32);
     page.fill(Qt::white);
     ASSERT_TRUE(page.save(images + u'/' + QString::fromLatin1(image.name)));
@@ -491,7 +491,7 @@ TEST(WindowInXvfb, FilesDroppedOnATileRunItsJobInNameOrder) {
              });
   // The file manager's drop, in the order the user happened to pick the files.
   QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(images + QStringLiteral("/3.png")),
+  files.setUrls({QUrl::fromLocalFile(images + QStringLiteral("/10.png")),
                  QUrl::fromLocalFile(images + QStringLiteral("/1.png")),
                  QUrl::fromLocalFile(images + QStringLiteral("/2.png"))});
   const QPoint centre = tile->rect().center();
@@ -510,7 +510,7 @@ TEST(WindowInXvfb, FilesDroppedOnATileRunItsJobInNameOrder) {
   ASSERT_EQ(sizes.size(), 3u);
   EXPECT_LT(sizes[0].width(), sizes[0].height()) << "1.png first";
   EXPECT_GT(sizes[1].width(), sizes[1].height()) << "2.png second";
-  EXPECT_NEAR(sizes[2].width(), sizes[2].height(), 1.0) << "3.png last";
+  EXPECT_NEAR(sizes[2].width(), sizes[2].height(), 1.0) << "10.png last";
 
   // The board links the document and opens its folder with the desktop's file manager.
   TUrlCatcher catcher;
