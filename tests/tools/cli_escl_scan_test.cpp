@@ -153,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         TStackCase{"DuplexBothSides", kGrey, true, {}, 0, 24, nullptr},
         TStackCase{"SlowFirstPage", kBlackWhite, false, {.SlowFirstMs = 4000}, 0, 12, nullptr},
         TStackCase{"EmptyFeeder", kBlackWhite, false, {.Sheets = 0}, 1, 0, "Bitte legen Sie Papier ein."},
-        TStackCase{"JamAfterFive", kGrey, false, {.JamAfter = 5}, 5, 5, "Scan Fehler: Document feeder jammed"},
+        TStackCase{"JamAfterFive", kGrey, false, {.JamAfter = 5}, 5, 5, "Scan Fehler: Papierstau im Scanner"},
         TStackCase{
-            "VanishesAfterFive", kColour, false, {.VanishAfter = 5}, 5, 5, "Scan Fehler: Error during device I/O"}),
+            "VanishesAfterFive", kColour, false, {.VanishAfter = 5}, 5, 5, "Scan Fehler: Die Verbindung zum Scanner"}),
     [](const ::testing::TestParamInfo<TStackCase>& param) { return std::string(param.param.name); });
 
 TEST_F(CliEsclScanTest, ListsTheNetworkScannerBesideTheTestBackendByItsModel) {

@@ -8,7 +8,7 @@ namespace quorvane {
 
 enum class TAcquisitionErrorKind {
   NoPaper,      // the feeder was empty at the first page
-  DeviceError,  // jam, open cover, I/O error, vanished device ...: the device's status text
+  DeviceError,  // jam, open cover, I/O error, vanished or unknown device ...: our text naming the device
 };
 
 // A failed acquisition, with the German text the user is shown.
@@ -17,7 +17,7 @@ class TAcquisitionError : public std::runtime_error {
   TAcquisitionError(TAcquisitionErrorKind kind, const QString& statusText);
 
   TAcquisitionErrorKind Kind() const { return kind_; }
-  // The device's own words ("Document feeder jammed"); empty for NoPaper.
+  // What happened, naming the device ("Papierstau im Scanner „…“."); empty for NoPaper.
   const QString& StatusText() const { return statusText_; }
   // "Bitte legen Sie Papier ein." or "Scan Fehler: " + status text.
   QString Message() const;

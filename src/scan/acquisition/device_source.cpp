@@ -1,16 +1,13 @@
 #include "scan/acquisition/device_source.h"
 
 #include "shell/log.h"
+#include "scan/acquisition/device_failure.h"
 #include "scan/acquisition/frame_reader.h"
 #include "scan/acquisition/scan_policy.h"
 #include "scan/acquisition/settings_block.h"
 
 namespace quorvane {
 namespace {
-
-TAcquisitionError DeviceError(const TDeviceStatusError& error) {
-  return TAcquisitionError(TAcquisitionErrorKind::DeviceError, QString::fromUtf8(error.what()));
-}
 
 // Ends the frame sequence however the acquisition leaves.
 class TCancelOnExit {
@@ -36,7 +33,7 @@ void TDeviceSource::RefreshCapabilities() {
   try {
     options_.Reload();
   } catch (const TDeviceStatusError& error) {
-    throw DeviceError(error);
+    throw DeviceFailure(error, description_);
   }
 }
 
@@ -44,7 +41,7 @@ TPaperState TDeviceSource::PaperState() {
   try {
     return ReadPaperState(options_);
   } catch (const TDeviceStatusError& error) {
-    throw DeviceError(error);
+    throw DeviceFailure(error, description_);
   }
 }
 
@@ -56,7 +53,7 @@ QByteArray TDeviceSource::CaptureBlock() {
   try {
     return CaptureSettingsBlock(options_);
   } catch (const TDeviceStatusError& error) {
-    throw DeviceError(error);
+    throw DeviceFailure(error, description_);
   }
 }
 
@@ -66,7 +63,7 @@ void TDeviceSource::Prepare(const TScanSettings& settings) {
     requested_ = settings;
     ApplyScanSettings(options_, settings);
   } catch (const TDeviceStatusError& error) {
-    throw DeviceError(error);
+    throw DeviceFailure(error, description_);
   }
 }
 
@@ -76,7 +73,7 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
   try {
     scan = CurrentScan(options_, requested_);
   } catch (const TDeviceStatusError& error) {
-    throw DeviceError(error);
+    throw DeviceFailure(error, description_);
   }
   ForgetCancel();
   TCancelOnExit cancel(*device_);
@@ -94,10 +91,10 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
       }
       const bool emptyFeeder = error.Status() == SANE_STATUS_NO_DOCS;
       if (outcome.PageCount == 0)
-        throw emptyFeeder ? TAcquisitionError(TAcquisitionErrorKind::NoPaper, {}) : DeviceError(error);
+        throw emptyFeeder ? TAcquisitionError(TAcquisitionErrorKind::NoPaper, {}) : DeviceFailure(error, description_);
       // The feeder ran empty: the stack is done. Anything else interrupts it,
       // and the pages that arrived stay with the caller.
-      if (!emptyFeeder) outcome.Interrupted = DeviceError(error);
+      if (!emptyFeeder) outcome.Interrupted = DeviceFailure(error, description_);
       return outcome;
     }
     if (!scan.Feeder) return outcome;

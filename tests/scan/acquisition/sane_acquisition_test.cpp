@@ -2,8 +2,11 @@
 // areas, the empty feeder and the error statuses it can be told to answer.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cmath>
 
+#include "shell/log.h"
 #include "test_scanner.h"
 
 namespace quorvane {
@@ -16,6 +19,11 @@ using testing::SetOption;
 constexpr int kFeederSheets = 10;  // the test backend's feeder holds ten sheets
 
 int Pixels(double mm, int dpi) { return static_cast<int>(mm / 25.4 * dpi); }
+
+QString LogText() {
+  QFile log(LogFileName());
+  return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
 
 TScanSettings Settings(int farbe, int dpi, int inputSize) {
   TScanSettings settings;
@@ -155,15 +163,20 @@ TEST_P(ReadStatus, BecomesTheUsersMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ReadStatus,
-    ::testing::Values(
-        StatusCase{"SANE_STATUS_JAMMED", TAcquisitionErrorKind::DeviceError, "Scan Fehler: Document feeder jammed"},
-        StatusCase{"SANE_STATUS_COVER_OPEN", TAcquisitionErrorKind::DeviceError, "Scan Fehler: Scanner cover is open"},
-        StatusCase{"SANE_STATUS_IO_ERROR", TAcquisitionErrorKind::DeviceError, "Scan Fehler: Error during device I/O"},
-        StatusCase{"SANE_STATUS_DEVICE_BUSY", TAcquisitionErrorKind::DeviceError, "Scan Fehler: Device busy"},
-        StatusCase{"SANE_STATUS_NO_MEM", TAcquisitionErrorKind::DeviceError, "Scan Fehler: Out of memory"},
-        StatusCase{"SANE_STATUS_ACCESS_DENIED", TAcquisitionErrorKind::DeviceError,
-                   "Scan Fehler: Access to resource has been denied"},
-        StatusCase{"SANE_STATUS_NO_DOCS", TAcquisitionErrorKind::NoPaper, "Bitte legen Sie Papier ein."}));
+    ::testing::Values(StatusCase{"SANE_STATUS_JAMMED", TAcquisitionErrorKind::DeviceError,
+                                 "Scan Fehler: Papierstau im Scanner \u201etest:0\u201c."},
+                      StatusCase{"SANE_STATUS_COVER_OPEN", TAcquisitionErrorKind::DeviceError,
+                                 "Scan Fehler: Die Abdeckung des Scanners \u201etest:0\u201c ist offen."},
+                      StatusCase{"SANE_STATUS_IO_ERROR", TAcquisitionErrorKind::DeviceError,
+                                 "Scan Fehler: Die Verbindung zum Scanner \u201etest:0\u201c ist gest\u00f6rt."},
+                      StatusCase{"SANE_STATUS_DEVICE_BUSY", TAcquisitionErrorKind::DeviceError,
+                                 "Scan Fehler: Der Scanner \u201etest:0\u201c ist belegt."},
+                      StatusCase{"SANE_STATUS_NO_MEM", TAcquisitionErrorKind::DeviceError,
+                                 "Scan Fehler: F\u00fcr den Scanner \u201etest:0\u201c reicht der Speicher nicht."},
+                      StatusCase{"SANE_STATUS_ACCESS_DENIED", TAcquisitionErrorKind::DeviceError,
+                                 "Scan Fehler: Kein Zugriff auf den Scanner \u201etest:0\u201c."},
+                      StatusCase{"SANE_STATUS_NO_DOCS", TAcquisitionErrorKind::NoPaper,
+                                 "Bitte legen Sie Papier ein."}));
 
 TEST(ReadStatusMidStack, JamKeepsThePagesThatArrived) {
   auto source = OpenTestScanner();
@@ -177,7 +190,9 @@ TEST(ReadStatusMidStack, JamKeepsThePagesThatArrived) {
   EXPECT_EQ(outcome.PageCount, 4);
   EXPECT_EQ(pages.size(), 4u);
   ASSERT_TRUE(outcome.Interrupted.has_value());
-  EXPECT_EQ(outcome.Interrupted->Message(), QStringLiteral("Scan Fehler: Document feeder jammed"));
+  EXPECT_EQ(outcome.Interrupted->Message(),
+            QString::fromUtf8("Scan Fehler: Papierstau im Scanner \u201etest:0\u201c."));
+  EXPECT_TRUE(LogText().contains("Scanner test:0: Document feeder jammed")) << "SANE's own words go to the log";
 }
 
 TEST(CancelMidStack, StopsTheFeederAndKeepsThePagesScannedBefore) {

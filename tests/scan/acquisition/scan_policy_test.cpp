@@ -211,13 +211,15 @@ TEST(DeviceSource, FailureBeforeTheFirstPageEndsTheJobAndAfterItKeepsThePages) {
         source.Acquire([&](TPage&&) { ++arrived; });
         ADD_FAILURE() << "no page arrived, the acquisition must fail";
       } catch (const TAcquisitionError& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Scan Fehler: Scanner cover is open"));
+        EXPECT_EQ(error.Message(),
+                  QString::fromUtf8("Scan Fehler: Die Abdeckung des Scanners \u201efake\u201c ist offen."));
       }
     } else {
       const TAcquireOutcome outcome = source.Acquire([&](TPage&&) { ++arrived; });
       EXPECT_EQ(outcome.PageCount, 2);
       ASSERT_TRUE(outcome.Interrupted.has_value());
-      EXPECT_EQ(outcome.Interrupted->Message(), QStringLiteral("Scan Fehler: Scanner cover is open"));
+      EXPECT_EQ(outcome.Interrupted->Message(),
+                QString::fromUtf8("Scan Fehler: Die Abdeckung des Scanners \u201efake\u201c ist offen."));
     }
     EXPECT_EQ(arrived, failingPage - 1);
   }

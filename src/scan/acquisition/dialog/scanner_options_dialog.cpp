@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "shell/log.h"
 #include "scan/acquisition/dialog/sane_text.h"
 
 namespace quorvane {
@@ -108,8 +109,9 @@ void TScannerOptionsDialog::Apply(const std::function<void()>& change) {
   try {
     change();
   } catch (const TDeviceStatusError& error) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    QStringLiteral("Der Scanner nimmt den Wert nicht an: ") + QString::fromUtf8(error.what()),
+    // SANE's own words are for the log.
+    WriteLogMsg(QStringLiteral("Scanner option refused: ") + QString::fromUtf8(error.what()));
+    QMessageBox box(QMessageBox::Warning, windowTitle(), QStringLiteral("Der Scanner nimmt den Wert nicht an."),
                     QMessageBox::Ok, this);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
