@@ -167,6 +167,22 @@ TEST_F(CliEsclScanTest, ListsTheNetworkScannerBesideTheTestBackendByItsModel) {
   EXPECT_TRUE(result.out.contains(TEsclTestDevice::kSaneName + "\teSCL Kestrow NetScan\n")) << result.out.toStdString();
 }
 
+// A scanner that is not attached is named, with those that are, as "scanners" lists them.
+TEST_F(CliEsclScanTest, AScannerThatIsNotAttachedIsNamedWithThoseThatAre) {
+  WriteProfile(kGrey, false);
+  const TEsclTestDevice device;
+  ASSERT_TRUE(device.IsReady()) << device.Error().toStdString();
+  const CliResult result = Run(device, {"scan", "--profile", kProfile, "--source", "nichtda"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.err.contains(QString::fromUtf8("Der Scanner \u201enichtda\u201c wurde nicht gefunden.")))
+      << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("quorvane-cli: test:0\tNoname frontend-tester\n")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("quorvane-cli: " + TEsclTestDevice::kSaneName + "\teSCL Kestrow NetScan\n"))
+      << result.err.toStdString();
+  EXPECT_FALSE(result.err.contains("Invalid argument")) << result.err.toStdString();
+  EXPECT_FALSE(result.err.contains("Out of memory")) << result.err.toStdString();
+}
+
 TEST_F(CliEsclScanTest, FindsTheRememberedNetworkScannerAgainAfterARestart) {
   WriteProfile(kGrey, false);
   RememberScanner("eSCL Kestrow NetScan");

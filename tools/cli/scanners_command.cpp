@@ -18,9 +18,7 @@ int RunScannersCommand(const QStringList& args) {
         QStringLiteral("Unerwartetes Argument \"%1\".").arg(commandLine.Positional().front()));
   QTextStream out(stdout);
   try {
-    // The device name, a tab, then vendor and model.
-    for (const QString& description : ListScannerDescriptions())
-      out << DeviceNameOf(description) << '\t' << DisplayNameOf(description) << '\n';
+    for (const QString& description : ListScannerDescriptions()) out << ScannerLine(description) << '\n';
   } catch (const TAcquisitionError& error) {
     PrintError(error.Message());
     return 1;

@@ -1,5 +1,10 @@
 #include "scan/acquisition/scanner_sources.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "shell/log.h"
+#include "scan/acquisition/device_failure.h"
 #include "scan/acquisition/sane/sane_device.h"
 #include "scan/acquisition/sane/sane_library.h"
 
@@ -24,8 +29,17 @@ qsizetype DeviceNameStart(const QString& description) {
   return -1;
 }
 
-TAcquisitionError OpenError(const TDeviceStatusError& error) {
-  return TAcquisitionError(TAcquisitionErrorKind::DeviceError, QString::fromUtf8(error.what()));
+// A name SANE could not open and does not list: the user is told which
+// scanners there are.
+TAcquisitionError NotAttached(const QString& name, const TDeviceStatusError& error, const QStringList& descriptions) {
+  WriteLogMsg(QStringLiteral("Scanner %1 could not be opened: %2").arg(name, QString::fromUtf8(error.what())));
+  QString text = QStringLiteral("Der Scanner \u201e%1\u201c wurde nicht gefunden.").arg(name);
+  if (descriptions.isEmpty())
+    return TAcquisitionError(TAcquisitionErrorKind::DeviceError,
+                             text + QStringLiteral(" Es ist kein Scanner angeschlossen."));
+  text += QStringLiteral(" Angeschlossen sind:");
+  for (const QString& description : descriptions) text += u'\n' + ScannerLine(description);
+  return TAcquisitionError(TAcquisitionErrorKind::DeviceError, text);
 }
 
 }  // namespace
@@ -35,9 +49,13 @@ QStringList ListScannerDescriptions() {
   try {
     for (const TSaneDeviceInfo& device : ListSaneDevices()) descriptions << DescriptionOf(device);
   } catch (const TDeviceStatusError& error) {
-    throw OpenError(error);
+    throw DeviceFailure(error, QStringLiteral("SANE"));
   }
   return descriptions;
+}
+
+QString ScannerLine(const QString& description) {
+  return DeviceNameOf(description) + u'\t' + DisplayNameOf(description);
 }
 
 QString DeviceNameOf(const QString& description) {
@@ -63,22 +81,28 @@ QStringList ScannerItemNames(const QStringList& descriptions) {
 std::unique_ptr<TDeviceSource> OpenScanner(const QString& source) {
   QString deviceName = DeviceNameOf(source);
   QString description = source;
+  std::optional<QStringList> descriptions;
   if (deviceName.isEmpty()) {
     // A device name or a display name: the list tells which, and gives the description.
-    const QStringList descriptions = ListScannerDescriptions();
-    for (const QString& listed : descriptions) {
+    descriptions = ListScannerDescriptions();
+    for (const QString& listed : *descriptions) {
       if (DeviceNameOf(listed) == source || DisplayNameOf(listed) == source) {
         deviceName = DeviceNameOf(listed);
         description = listed;
         break;
       }
     }
+    // SANE may still open a device it does not list (a network address).
     if (deviceName.isEmpty()) deviceName = source;
   }
   try {
     return std::make_unique<TDeviceSource>(std::make_unique<TSaneDevice>(deviceName), description);
   } catch (const TDeviceStatusError& error) {
-    throw OpenError(error);
+    if (!descriptions) descriptions = ListScannerDescriptions();
+    const bool listed = std::any_of(descriptions->cbegin(), descriptions->cend(),
+                                    [&](const QString& listed) { return DeviceNameOf(listed) == deviceName; });
+    if (!listed) throw NotAttached(source, error, *descriptions);
+    throw DeviceFailure(error, description);
   }
 }
 

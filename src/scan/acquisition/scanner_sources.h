@@ -24,8 +24,13 @@ QString DisplayNameOf(const QString& description);
 // the whole description where two devices share vendor and model.
 QStringList ScannerItemNames(const QStringList& descriptions);
 
+// One line of the scanner list the command line prints: the device name, a
+// tab, then vendor and model.
+QString ScannerLine(const QString& description);
+
 // Opens a scanner named by its description, its SANE device name or its
-// display name. Throws TAcquisitionError when it cannot be opened.
+// display name. Throws TAcquisitionError when it cannot be opened; for a
+// scanner that is not attached its text names the scanners that are.
 std::unique_ptr<TDeviceSource> OpenScanner(const QString& source);
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "scan/acquisition/scanner_sources.h"
 #include "shell/log.h"
 #include "test_scanner.h"
 
@@ -193,6 +194,21 @@ TEST(ReadStatusMidStack, JamKeepsThePagesThatArrived) {
   EXPECT_EQ(outcome.Interrupted->Message(),
             QString::fromUtf8("Scan Fehler: Papierstau im Scanner \u201etest:0\u201c."));
   EXPECT_TRUE(LogText().contains("Scanner test:0: Document feeder jammed")) << "SANE's own words go to the log";
+}
+
+TEST(OpenScanner, ANameThatIsNotAttachedIsNamedWithTheScannersThatAre) {
+  for (const QString& asked : {QStringLiteral("nichtda"), QStringLiteral("Hersteller Modell (nichtda:0)")}) {
+    try {
+      OpenScanner(asked);
+      ADD_FAILURE() << asked.toStdString();
+    } catch (const TAcquisitionError& error) {
+      EXPECT_EQ(error.Message(), QString::fromUtf8("Scan Fehler: Der Scanner \u201e%1\u201c wurde nicht gefunden. "
+                                                   "Angeschlossen sind:\n"
+                                                   "test:0\tNoname frontend-tester\n"
+                                                   "test:1\tNoname frontend-tester")
+                                     .arg(asked));
+    }
+  }
 }
 
 TEST(CancelMidStack, StopsTheFeederAndKeepsThePagesScannedBefore) {
