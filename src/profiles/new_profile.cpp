@@ -51,7 +51,7 @@ void InsertNewProfile(TMemData& table) {
   table.SetValue(pfFileCount, 0);
   for (const auto& [field, value] : values) table.SetValue(field, value);
   table.Post();
-  // An ID used before may still have options in the settings store.
+  // An ID used before may still have options stored.
   ResetProfileOptions(table.Value(pfID).toInt());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace quorvane {
@@ -52,5 +53,9 @@ QString ReadRegString(const QString& key, const QString& name);
 // Writes a text value, creating the group; a store that cannot be written is
 // left alone without a report.
 void WriteRegString(const QString& key, const QString& name, const QString& text);
+// The names of the groups directly below `key`.
+QStringList ReadRegSubKeys(const QString& key);
+// Removes `key` with everything below it.
+void DeleteRegKey(const QString& key);
 
 }  // namespace quorvane

@@ -40,4 +40,18 @@ void WriteRegString(const QString& key, const QString& name, const QString& text
   store.sync();
 }
 
+QStringList ReadRegSubKeys(const QString& key) {
+  QSettings store = OpenStore();
+  store.beginGroup(GroupPath(key));
+  return store.childGroups();
+}
+
+void DeleteRegKey(const QString& key) {
+  const QString group = GroupPath(key);
+  if (group.isEmpty()) return;  // never the whole store
+  QSettings store = OpenStore();
+  store.remove(group);
+  store.sync();
+}
+
 }  // namespace quorvane

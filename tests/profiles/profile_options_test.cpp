@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSettings>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include "profile_file_builder.h"
+#include "shell/client_routines.h"
 #include "profiles/new_profile.h"
 #include "profiles/profile_store.h"
 
@@ -30,10 +30,11 @@ class ProfileOptions : public ::testing::Test {
     qunsetenv("QUORVANE_HOME");
     qunsetenv("XDG_CONFIG_HOME");
   }
+  void UseDataFolder(const char* name) { qputenv("QUORVANE_HOME", home_.filePath(name).toUtf8()); }
   QTemporaryDir home_;
 };
 
-TEST_F(ProfileOptions, IsKeptPerProfileIdInTheSettingsStore) {
+TEST_F(ProfileOptions, IsKeptPerProfileIdInTheDataFolder) {
   EXPECT_FALSE(ReadProfileOptions(7).Ocr);
   EXPECT_EQ(ReadProfileOptions(7).OcrLanguages, QStringLiteral("deu+eng"));
 
@@ -44,9 +45,42 @@ TEST_F(ProfileOptions, IsKeptPerProfileIdInTheSettingsStore) {
   EXPECT_FALSE(ReadProfileOptions(8).Ocr);
   EXPECT_EQ(ReadProfileOptions(8).OcrLanguages, QStringLiteral("deu+eng"));
 
-  QSettings store(home_.filePath("config/Kestrow/Quorvane.ini"), QSettings::IniFormat);
-  EXPECT_EQ(store.value("Profiles/7/Ocr").toString(), QStringLiteral("1"));
-  EXPECT_EQ(store.value("Profiles/7/OcrLanguages").toString(), QStringLiteral("deu"));
+  EXPECT_TRUE(QFile::exists(home_.filePath("home/Vantel.opt")));
+  EXPECT_TRUE(ReadRegSubKeys("Profiles").isEmpty()) << "nothing in the user's settings";
+}
+
+// Each data folder has its own profile 1.
+TEST_F(ProfileOptions, TwoDataFoldersKeepTheirOwnOptionsForTheSameId) {
+  UseDataFolder("erste");
+  WriteProfileOptions(1, {true, QStringLiteral("deu"), true, false});
+  UseDataFolder("zweite");
+  EXPECT_EQ(ReadProfileOptions(1), TProfileOptions{});
+  WriteProfileOptions(1, {false, QStringLiteral("eng"), false, true});
+  UseDataFolder("erste");
+  EXPECT_EQ(ReadProfileOptions(1), (TProfileOptions{true, QStringLiteral("deu"), true, false}));
+}
+
+// Options that an older version kept in the settings store go to the first
+// data folder that reads options, and only to that one.
+TEST_F(ProfileOptions, OptionsInTheSettingsStoreMoveOnceToTheDataFolder) {
+  // As an older version left them, beside another value of the store.
+  WriteRegString("Profiles/1", "Ocr", "1");
+  WriteRegString("Profiles/1", "OcrLanguages", "deu");
+  WriteRegString("Profiles/1", "AutoRotate", "1");
+  WriteRegString("Profiles/1", "Deskew", "0");
+  WriteRegString("Profiles/3", "Deskew", "1");
+  WriteRegString("Scanner", "LastScanner", "test:0");
+  UseDataFolder("erste");
+  EXPECT_EQ(ReadProfileOptions(1), (TProfileOptions{true, QStringLiteral("deu"), true, false}));
+  EXPECT_EQ(ReadProfileOptions(3), (TProfileOptions{false, kDefaultOcrLanguages, false, true}));
+  EXPECT_TRUE(QFile::exists(home_.filePath("erste/Vantel.opt")));
+  EXPECT_TRUE(ReadRegSubKeys("Profiles").isEmpty()) << "the options left the store";
+  EXPECT_EQ(ReadRegString("Scanner", "LastScanner"), "test:0") << "the rest stayed";
+
+  UseDataFolder("zweite");
+  EXPECT_EQ(ReadProfileOptions(1), TProfileOptions{});
+  EXPECT_FALSE(QFile::exists(home_.filePath("zweite/Vantel.opt")));
+  DeleteRegKey("Scanner");
 }
 
 TEST_F(ProfileOptions, LeavesTheProfileFileByteForByteAsItWas) {

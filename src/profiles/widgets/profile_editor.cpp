@@ -26,6 +26,7 @@
 #include <limits>
 
 #include "shell/widgets/message_boxes.h"
+#include "profiles/profile_file_error.h"
 #include "profiles/profile_ocr_option.h"
 #include "profiles/profile_options.h"
 #include "shell/message_catalogue.h"
@@ -405,7 +406,7 @@ int TProfileEditor::BuildOptionControls(QWidget* box, QGridLayout* form, int row
   for (QWidget* control : {static_cast<QWidget*>(ocrCheck_), static_cast<QWidget*>(ocrLanguages_),
                            static_cast<QWidget*>(autoRotateCheck_), static_cast<QWidget*>(deskewCheck_)})
     rowControls_.push_back(control);
-  // Kept per profile in the settings store, not in the profile file.
+  // Kept per profile beside the profile file, not in it.
   loaders_.push_back([this] {
     const TProfileOptions options = ReadProfileOptions(model_.FieldValue(pfID).toInt());
     ocrCheck_->setChecked(options.Ocr);
@@ -435,17 +436,23 @@ void TProfileEditor::StoreProfileOptions() {
   options.OcrLanguages = ocrLanguages_->text().trimmed();
   if (options.OcrLanguages.isEmpty()) options.OcrLanguages = kDefaultOcrLanguages;
   // Switched on with languages this machine cannot read, every scan would save without text.
-  if (const QString problem = options.Ocr ? CheckOcrLanguages(options.OcrLanguages) : QString(); !problem.isEmpty()) {
-    loading_ = true;
-    ocrCheck_->setChecked(stored.Ocr);
-    ocrLanguages_->setText(stored.OcrLanguages);
-    autoRotateCheck_->setChecked(stored.AutoRotate);
-    deskewCheck_->setChecked(stored.Deskew);
-    loading_ = false;
-    ShowMessageBox(this, problem);
-    return;
+  QString problem = options.Ocr ? CheckOcrLanguages(options.OcrLanguages) : QString();
+  if (problem.isEmpty()) {
+    try {
+      WriteProfileOptions(profileId, options);
+      return;
+    } catch (const TProfileWriteError& error) {
+      problem = QString::fromUtf8(error.what());
+    }
   }
-  WriteProfileOptions(profileId, options);
+  // The boxes show what is stored.
+  loading_ = true;
+  ocrCheck_->setChecked(stored.Ocr);
+  ocrLanguages_->setText(stored.OcrLanguages);
+  autoRotateCheck_->setChecked(stored.AutoRotate);
+  deskewCheck_->setChecked(stored.Deskew);
+  loading_ = false;
+  ShowMessageBox(this, problem);
 }
 
 void TProfileEditor::LoadCurrentRow() {
