@@ -9,6 +9,7 @@
 
 #include "profiles/profile_ocr_option.h"
 #include "scan/ocr/grey_pixels.h"
+#include "scan/ocr/tesseract_output.h"
 
 namespace quorvane {
 
@@ -31,6 +32,7 @@ bool TTesseractOrientation::Load() {
   loadError_ = CheckOcrLanguages(QStringLiteral("osd"));
   if (!loadError_.isEmpty()) return false;
   auto api = std::make_unique<tesseract::TessBaseAPI>();
+  SilenceTesseractOutput(*api);
   if (api->Init(OcrLanguageDataFolder().toLocal8Bit().constData(), "osd", tesseract::OEM_DEFAULT) != 0) {
     loadError_ = QStringLiteral(
         "Die Lage der Seiten l\u00e4sst sich nicht erkennen: die Daten \"osd\" lassen sich "

@@ -12,6 +12,7 @@
 
 #include "profiles/windows1252.h"
 #include "scan/ocr/grey_pixels.h"
+#include "scan/ocr/tesseract_output.h"
 #include "shell/log.h"
 
 namespace quorvane {
@@ -83,6 +84,7 @@ QString TTesseractRecogniser::Load() {
   // (bench_ocr), and the worker already runs beside acquisition.
   omp_set_max_active_levels(0);
   auto api = std::make_unique<tesseract::TessBaseAPI>();
+  SilenceTesseractOutput(*api);
   if (api->Init(OcrLanguageDataFolder().toLocal8Bit().constData(), languages_.toLatin1().constData(),
                 tesseract::OEM_DEFAULT) != 0) {
     loadError_ = QStringLiteral("Texterkennung nicht m\u00f6glich: die Sprachdaten \"%1\" lassen sich nicht laden.")

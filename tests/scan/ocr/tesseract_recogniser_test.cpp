@@ -6,11 +6,19 @@
 
 #include <QRegularExpression>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 
 #include "business_pages.h"
 #include "profiles/windows1252.h"
+#include "scan/ocr/tesseract_orientation.h"
 #include "scan/ocr/text_recognition_worker.h"
 
 namespace quorvane {
@@ -132,6 +140,39 @@ TEST(TesseractLanguages, APageLargerThanAnyScanIsReadSmallerWithItsBoxesOnThePag
     for (const test::TDrawnWord& box : drawn.Words) onTheirBoxes += box.Text == text && box.Box.contains(centre);
   }
   EXPECT_GE(onTheirBoxes, static_cast<int>(result.Words.size()) * 9 / 10);
+}
+
+// What the process writes to its standard error (the terminal) while `run` runs.
+std::string StandardErrorOf(const std::function<void()>& run) {
+  std::fflush(stderr);
+  char path[] = "/tmp/qv-stderr-XXXXXX";
+  const int capture = mkstemp(path);
+  EXPECT_GE(capture, 0);
+  const int terminal = dup(STDERR_FILENO);
+  dup2(capture, STDERR_FILENO);
+  run();
+  std::fflush(stderr);
+  dup2(terminal, STDERR_FILENO);
+  close(terminal);
+  close(capture);
+  std::ifstream written(path);
+  std::stringstream text;
+  text << written.rdbuf();
+  std::remove(path);
+  return text.str();
+}
+
+// A blank back side makes Tesseract say "Empty page!!" and "Too few
+// characters"; the user hears of a page without text from us, if at all.
+TEST(TesseractOutput, NothingOfTesseractsOwnReachesTheTerminal) {
+  const TPageBitmap blank(1200, 1600, pf1Bit);
+  const std::string written = StandardErrorOf([&blank] {
+    TTesseractRecogniser recogniser;
+    EXPECT_TRUE(recogniser.Recognise(blank.View(), 300, {}).Words.empty());
+    TTesseractOrientation orientation;
+    orientation.UprightTurns(blank.View(), 300);
+  });
+  EXPECT_EQ(written, "");
 }
 
 TEST(TesseractWorker, RecognisesOnItsThreadAndLeavesNoThreadBehind) {
