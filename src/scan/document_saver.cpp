@@ -17,6 +17,8 @@
 #include "shell/log.h"
 #include "profiles/windows1252.h"
 #include "scan/pages/pixels_to_points.h"
+#include "scan/store/file_error_reason.h"
+#include "scan/store/page_file.h"
 #include "writers/pdf/pdf_document_writer.h"
 #include "writers/tiff/tiff_document.h"
 
@@ -88,6 +90,17 @@ void WritePdf(TDocumentPages& pages, const QString& path, AtomicFileSink::TExist
   SaveToFilePDF(QFile::encodeName(path).toStdString(), pages.IO(), false, existing);
 }
 
+// What the user reads of a failed save, in German: the page file that could
+// not be read, or the document and why it could not be written.
+QString SaveErrorText(const std::exception& error, const QString& path) {
+  if (dynamic_cast<const TPageFileError*>(&error)) return QString::fromUtf8(error.what());
+  const QString text = QStringLiteral("Die Datei \u201e%1\u201c kann nicht geschrieben werden").arg(path);
+  const auto* system = dynamic_cast<const std::system_error*>(&error);
+  if (system && system->code().category() == std::generic_category())
+    return text + QStringLiteral(": ") + QString::fromStdString(FileErrorReason(system->code().value())) + u'.';
+  return text + u'.';
+}
+
 // The save step: the writer for the format, framed by the log lines.
 TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool saveAsTif,
                          AtomicFileSink::TExisting existing) {
@@ -100,18 +113,18 @@ TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool 
     else
       WritePdf(pages, result.Path, existing);
     WriteLogMsg("Save to " + result.Path);
-  } catch (const TTargetNameRefused& error) {
-    result.Error = QString::fromLocal8Bit(error.what());
-    result.Failure = TSaveFailure::NameRefused;
-    WriteLogMsg("Save Error " + result.Error);
-  } catch (const std::system_error& error) {
-    result.Error = QString::fromLocal8Bit(error.what());
-    result.Failure = error.code() == std::errc::file_exists ? TSaveFailure::NameTaken : TSaveFailure::Other;
-    WriteLogMsg("Save Error " + result.Error);
   } catch (const std::exception& error) {
-    result.Error = QString::fromLocal8Bit(error.what());
-    result.Failure = TSaveFailure::Other;
-    WriteLogMsg("Save Error " + result.Error);
+    const auto* pageFileError = dynamic_cast<const TPageFileError*>(&error);
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    if (dynamic_cast<const TTargetNameRefused*>(&error))
+      result.Failure = TSaveFailure::NameRefused;
+    else if (system && system->code() == std::errc::file_exists)
+      result.Failure = TSaveFailure::NameTaken;
+    else
+      result.Failure = TSaveFailure::Other;
+    WriteLogMsg("Save Error " + result.Path + ": " +
+                QString::fromStdString(pageFileError ? pageFileError->SystemText() : std::string(error.what())));
+    result.Error = SaveErrorText(error, result.Path);
   }
   return result;
 }

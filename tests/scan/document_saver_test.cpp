@@ -178,8 +178,11 @@ TEST_F(DocumentSaver, UnwritableFolderIsLoggedAsSaveError) {
   ASSERT_EQ(log.size(), 2);
   EXPECT_EQ(log[0], "Prepare save " + result.Path);
   EXPECT_TRUE(log[1].startsWith("Save Error ") && log[1].contains("Rechnung.tif")) << log[1].toStdString();
-  // The reason the window shows is German like the rest of its message.
-  EXPECT_TRUE(result.Error.contains("Rechnung.tif\" kann nicht angelegt werden")) << result.Error.toStdString();
+  // The reason the window shows is German like the rest of its message; the system's words stay in the log.
+  EXPECT_EQ(result.Error, QString::fromUtf8("Die Datei \u201e%1\u201c kann nicht geschrieben werden: der Ordner oder "
+                                            "die Datei fehlt.")
+                              .arg(result.Path));
+  EXPECT_TRUE(log[1].contains("No such file or directory")) << log[1].toStdString();
 }
 
 TEST_F(DocumentSaver, BackupCopyKeepsTheParametersAsAcquired) {

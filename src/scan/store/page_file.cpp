@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "scan/store/file_error_reason.h"
+
 namespace quorvane {
 
 namespace {
@@ -37,12 +39,19 @@ struct THeader {
 };
 static_assert(sizeof(THeader) == 40);
 
+std::string Quoted(const std::string& path) { return "\u201e" + path + "\u201c"; }
+
 [[noreturn]] void ThrowError(int error, const std::string& what, const std::string& path) {
-  throw std::system_error(error, std::generic_category(), what + " \"" + path + "\"");
+  const bool reading = what == "cannot open" || what == "cannot read";
+  throw TPageFileError("Die Seitendatei " + Quoted(path) +
+                           (reading ? " kann nicht gelesen" : " kann nicht geschrieben") +
+                           " werden: " + FileErrorReason(error) + ".",
+                       what + " \"" + path + "\": " + std::generic_category().message(error));
 }
 
 [[noreturn]] void ThrowDamaged(const std::string& path, const std::string& why) {
-  throw std::runtime_error("damaged page file \"" + path + "\": " + why);
+  throw TPageFileError("Die Seitendatei " + Quoted(path) + " ist besch\u00e4digt.",
+                       "damaged page file \"" + path + "\": " + why);
 }
 
 class TFd {
@@ -100,7 +109,9 @@ void CompressRows(int fd, const TPageBitmap& bitmap, const std::string& path) {
       ZSTD_outBuffer output{out.data(), out.size(), 0};
       const std::size_t remaining =
           ZSTD_compressStream2(context.get(), &output, &input, last ? ZSTD_e_end : ZSTD_e_continue);
-      if (ZSTD_isError(remaining)) throw std::runtime_error(std::string("zstd: ") + ZSTD_getErrorName(remaining));
+      if (ZSTD_isError(remaining))
+        throw TPageFileError("Die Seitendatei " + Quoted(path) + " kann nicht geschrieben werden.",
+                             std::string("zstd: ") + ZSTD_getErrorName(remaining));
       WriteAll(fd, out.data(), output.pos, path);
       finished = last ? remaining == 0 : input.pos == input.size;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "writers/common/page.h"
@@ -12,8 +13,21 @@ namespace quorvane {
 // page formats. Written under a temporary name, synced, then renamed, so a
 // page file that exists is complete.
 
+// A page file that cannot be written or read: what() is the German text
+// naming the file, SystemText() the system's or the decoder's own words for
+// the log.
+class TPageFileError : public std::runtime_error {
+ public:
+  TPageFileError(const std::string& text, std::string systemText)
+      : std::runtime_error(text), systemText_(std::move(systemText)) {}
+  const std::string& SystemText() const { return systemText_; }
+
+ private:
+  std::string systemText_;
+};
+
 // Writes a page's pixels and acquisition parameters to path. Errors throw
-// std::system_error naming the file.
+// TPageFileError.
 void WritePageFile(const std::string& path, const TPageBitmap& bitmap, const TIOParams& params);
 
 // What a page file says of its page without its pixels.
@@ -29,8 +43,8 @@ TPageFileHeader ReadPageFileHeader(const std::string& path);
 
 // Reads a page file back: the same pixels and acquisition parameters
 // (resolution, bits per sample, samples per pixel); the other parameters
-// are those of a new record. A damaged or foreign file throws
-// std::runtime_error naming the file.
+// are those of a new record. A file that cannot be read, or a damaged or
+// foreign one, throws TPageFileError.
 TPage ReadPageFile(const std::string& path);
 
 }  // namespace quorvane

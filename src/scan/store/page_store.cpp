@@ -71,33 +71,46 @@ TPageStore::TPageStore(const QString& root, const TJobInfo& info) : info_(info) 
                            .arg(info.Started.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
                            .arg(QCoreApplication::applicationPid());
   folder_ = QDir(root).filePath(name);
-  if (!QDir().mkpath(folder_)) Fail(QStringLiteral("cannot create the job folder \"%1\"").arg(folder_));
+  if (!QDir().mkpath(folder_))
+    Fail(QStringLiteral("Der Ordner \u201e%1\u201c f\u00fcr die Seiten des Scans kann nicht angelegt werden.")
+             .arg(folder_));
   lock_ = LockFolder(folder_);
-  if (!lock_) Fail(QStringLiteral("cannot lock the job folder \"%1\"").arg(folder_));
+  if (!lock_)
+    Fail(QStringLiteral("Der Ordner \u201e%1\u201c f\u00fcr die Seiten des Scans l\u00e4sst sich nicht sperren.")
+             .arg(folder_));
   QSettings settings(QDir(folder_).filePath(kInfoFile), QSettings::IniFormat);
   settings.setValue(QStringLiteral("ProfileId"), info.ProfileId);
   settings.setValue(QStringLiteral("Title"), info.Title);
   settings.setValue(QStringLiteral("Started"), info.Started.toString(Qt::ISODateWithMs));
   settings.sync();
   if (settings.status() != QSettings::NoError)
-    Fail(QStringLiteral("cannot write \"%1\"").arg(QDir(folder_).filePath(kInfoFile)));
+    Fail(QStringLiteral("Die Datei \u201e%1\u201c kann nicht geschrieben werden.")
+             .arg(QDir(folder_).filePath(kInfoFile)));
   // Whole or not at all: a recovery must never run from half of the settings.
   if (!info.Settings.isEmpty()) {
     try {
       WriteFileAtomically(QDir(folder_).filePath(kSettingsFile), info.Settings);
     } catch (const std::exception& error) {
-      Fail(QString::fromUtf8(error.what()));
+      WriteLogMsg(QStringLiteral("Job settings not written: ") + QString::fromUtf8(error.what()));
+      Fail(QStringLiteral("Die Datei \u201e%1\u201c kann nicht geschrieben werden.")
+               .arg(QDir(folder_).filePath(kSettingsFile)));
     }
   }
 }
 
 TPageStore::TPageStore(const QString& folder) : folder_(folder) {
   // Removing through a link would delete files of some other folder.
-  if (QFileInfo(folder_).isSymLink()) Fail(QStringLiteral("\"%1\" is a symbolic link, not a job folder").arg(folder_));
+  if (QFileInfo(folder_).isSymLink())
+    Fail(QStringLiteral("\u201e%1\u201c ist eine Verkn\u00fcpfung, kein Ordner mit Seiten eines Scans.").arg(folder_));
   lock_ = LockFolder(folder_);
-  if (!lock_) throw TJobFolderInUse(QStringLiteral("the job folder \"%1\" is in use").arg(folder_).toStdString());
+  if (!lock_)
+    throw TJobFolderInUse(
+        QStringLiteral("Die Seiten in \u201e%1\u201c werden gerade von einem anderen Programm bearbeitet.")
+            .arg(folder_)
+            .toStdString());
   const QDir dir(folder_);
-  if (!QFile::exists(dir.filePath(kInfoFile))) Fail(QStringLiteral("\"%1\" holds no job").arg(folder_));
+  if (!QFile::exists(dir.filePath(kInfoFile)))
+    Fail(QStringLiteral("\u201e%1\u201c enth\u00e4lt keine Seiten eines Scans.").arg(folder_));
   QSettings settings(dir.filePath(kInfoFile), QSettings::IniFormat);
   info_.ProfileId = settings.value(QStringLiteral("ProfileId")).toInt();
   info_.Title = settings.value(QStringLiteral("Title")).toString();
@@ -197,7 +210,9 @@ void TPageStore::Reorder(const std::vector<std::shared_ptr<TStoredPage>>& pages)
     if (from.empty()) continue;  // kept in memory: its write failed
     const std::string to = QFile::encodeName(QDir(folder_).filePath(PageFileName(nextNumber_++))).toStdString();
     if (std::rename(from.c_str(), to.c_str()) != 0) {
-      if (writeError_.isEmpty()) writeError_ = QStringLiteral("cannot rename \"%1\"").arg(QString::fromStdString(from));
+      if (writeError_.isEmpty())
+        writeError_ = QStringLiteral("Die Seitendatei \u201e%1\u201c kann nicht umbenannt werden.")
+                          .arg(QFile::decodeName(from.c_str()));
       continue;
     }
     page->Written(to);
@@ -288,9 +303,17 @@ void TPageStore::WriteOne(const TPending& pending) {
     WritePageFile(pending.file, *pixels, pending.page->Params);
     pending.page->Written(pending.file);
   } catch (const std::exception& error) {
+    // The user reads our German text; the system's words go to the log.
+    const auto* pageFileError = dynamic_cast<const TPageFileError*>(&error);
+    WriteLogMsg(QStringLiteral("Page file not written: ") +
+                QString::fromStdString(pageFileError ? pageFileError->SystemText() : std::string(error.what())));
     const std::lock_guard lock(mutex_);
     writeFailed_ = true;
-    if (writeError_.isEmpty()) writeError_ = QString::fromLocal8Bit(error.what());
+    if (writeError_.isEmpty()) {
+      writeError_ = pageFileError ? QString::fromStdString(pageFileError->what())
+                                  : QStringLiteral("Die Seitendatei \u201e%1\u201c kann nicht geschrieben werden.")
+                                        .arg(QFile::decodeName(pending.file.c_str()));
+    }
   }
 }
 

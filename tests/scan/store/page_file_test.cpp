@@ -93,9 +93,35 @@ TEST(PageFile, DamagedOrForeignFilesAreRefusedByName) {
     try {
       ReadPageFile(path.toStdString());
       ADD_FAILURE() << "read";
-    } catch (const std::runtime_error& error) {
-      EXPECT_NE(std::string(error.what()).find(path.toStdString()), std::string::npos) << error.what();
+    } catch (const TPageFileError& error) {
+      EXPECT_EQ(QString::fromUtf8(error.what()),
+                QString::fromUtf8("Die Seitendatei \u201e%1\u201c ist besch\u00e4digt.").arg(path));
     }
+  }
+}
+
+// The user reads German naming the file; the system's words are for the log.
+TEST(PageFile, FailuresSayInGermanWhichFileAndWhy) {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath("fehlt/p000001.qvp");
+  try {
+    WritePageFile(missing.toStdString(), PatternPage(8, 2, pf1Bit, 1, 1).Bitmap, {});
+    ADD_FAILURE() << "written";
+  } catch (const TPageFileError& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()),
+              QString::fromUtf8("Die Seitendatei \u201e%1.part\u201c kann nicht geschrieben werden: der Ordner oder "
+                                "die Datei fehlt.")
+                  .arg(missing));
+    EXPECT_NE(error.SystemText().find("No such file or directory"), std::string::npos) << error.SystemText();
+  }
+  try {
+    ReadPageFile(missing.toStdString());
+    ADD_FAILURE() << "read";
+  } catch (const TPageFileError& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()),
+              QString::fromUtf8("Die Seitendatei \u201e%1\u201c kann nicht gelesen werden: der Ordner oder die Datei "
+                                "fehlt.")
+                  .arg(missing));
   }
 }
 
