@@ -29,6 +29,7 @@
 #include "profiles/widgets/windows_color.h"
 #include "scan/widgets/file_name_dlg.h"
 #include "scan/widgets/scan_view.h"
+#include "update_server.h"
 #include "widget_test_environment.h"
 
 namespace quorvane {
@@ -327,10 +328,20 @@ TEST_F(MainWindowTest, F11SwitchesBetweenMaximisedAndNormal) {
 }
 
 TEST_F(MainWindowTest, TheUpdateTimerRunsTheCheckOnce) {
+  testing::UpdateServer server;
+  server.Respond(200, testing::UpdateFile("37001"));
+  QDir().mkpath(GetProgramFolder());
+  QFile ini(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[UPDATE]\r\nUrl=" + server.Url().toUtf8() + "\r\n");
+  ini.close();
   Start();
-  window_->CheckForUpdate();
+  // Ten seconds in the program: the test shortens the wait, the timer fires by itself.
+  window_->UpdateTimer().setInterval(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->UpdateCheck().NewUpdateExist(); }, 10000));
+  QTest::qWait(300);
+  EXPECT_EQ(server.RequestCount(), 1);
   EXPECT_FALSE(window_->UpdateTimer().isActive());
-  EXPECT_FALSE(window_->UpdateCheck().NewUpdateExist());
 }
 
 }  // namespace

@@ -10,53 +10,14 @@
 
 #include "shell/client_routines.h"
 #include "app/update_check.h"
+#include "update_server.h"
 #include "widget_test_environment.h"
 
 namespace quorvane {
 namespace {
 
-// A one-request-at-a-time HTTP server on 127.0.0.1 that answers every request
-// with the same status and body, and keeps the last request's head.
-class UpdateServer {
- public:
-  UpdateServer() {
-    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-      }
-    });
-  }
-
-  void Respond(int status, const QByteArray& body) {
-    status_ = status;
-    body_ = body;
-  }
-  QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
-  const QByteArray& LastRequest() const { return request_; }
-
- private:
-  void Answer(QTcpSocket* socket) {
-    QByteArray& received = pending_[socket];
-    received += socket->readAll();
-    if (!received.contains("\r\n\r\n")) return;
-    request_ = received;
-    pending_.remove(socket);
-    socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(status_) + (status_ == 200 ? " OK" : " Error") +
-                  "\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-                  QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
-    socket->disconnectFromHost();
-  }
-
-  QTcpServer server_;
-  int status_ = 200;
-  QByteArray body_;
-  QByteArray request_;
-  QHash<QTcpSocket*, QByteArray> pending_;
-};
-
-QByteArray UpdateFile(const QByteArray& build) { return "[Quorvane 3.0]\r\nBuild=" + build + "\r\n"; }
+using testing::UpdateFile;
+using testing::UpdateServer;
 
 QString LocalUpdateFile() { return GetTempFolder() + QStringLiteral("/Quorvane.ini"); }
 

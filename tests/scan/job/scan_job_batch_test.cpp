@@ -73,6 +73,11 @@ TEST_F(BatchTest, FirstPageWithoutCodeSavesNothing) {
   EXPECT_TRUE(LogLines().contains(text));
   EXPECT_TRUE(OutputFiles().isEmpty());
   EXPECT_EQ(pages.PageCount(), 0);
+  // Nothing saved, nothing lost: all three pages wait in the job folder for recovery.
+  EXPECT_EQ(ui.keptPages, 3);
+  const std::vector<TUnsavedJob> unsaved = FindUnsavedJobs(JobFoldersRoot());
+  ASSERT_EQ(unsaved.size(), 1u);
+  EXPECT_EQ(unsaved.front().PageCount, 3);
 }
 
 TEST_F(BatchTest, KeywordsAndPatternNameTheDocuments) {

@@ -477,10 +477,16 @@ TEST_F(ScanJobTest, AFailedBackupIsLoggedAndTheJobGoesOn) {
 
 TEST_F(ScanJobTest, NoBackupWithoutFolder) {
   backup.DoBackupAsTif = true;
+  SetProfile({{pfSaveAsTif, true}});
   source.sheets = {{64}};
-  RunScan();
+  ui.answers = {TAnswer{true, "Ohne", ""}};
+  // The backup is skipped; the document is saved all the same.
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+  EXPECT_EQ(TiffPageCount(OutputPath("Ohne.tif")), 1);
   const QStringList log = LogLines();
   EXPECT_FALSE(std::any_of(log.cbegin(), log.cend(), [](const QString& line) { return line.startsWith("Backup"); }));
+  EXPECT_FALSE(std::any_of(ui.statuses.cbegin(), ui.statuses.cend(),
+                           [](const QString& status) { return status.contains("Sicherungskopie"); }));
 }
 
 }  // namespace

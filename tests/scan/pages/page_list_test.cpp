@@ -82,7 +82,10 @@ TEST(PageList, MovingAPageShiftsThoseBetweenAndKeepsTheSelectionOnItsPages) {
     int from, to;
     std::vector<int> widths;
   };
-  for (const Case& c : {Case{0, 3, {2, 3, 4, 1, 5}}, Case{4, 1, {1, 5, 2, 3, 4}}, Case{2, 2, {1, 2, 3, 4, 5}}}) {
+  // The selected page is the third (width 3): pages move past it, onto its place, or it moves itself.
+  for (const Case& c : {Case{0, 3, {2, 3, 4, 1, 5}}, Case{4, 1, {1, 5, 2, 3, 4}}, Case{2, 2, {1, 2, 3, 4, 5}},
+                        Case{1, 2, {1, 3, 2, 4, 5}}, Case{3, 2, {1, 2, 4, 3, 5}}, Case{2, 4, {1, 2, 4, 5, 3}},
+                        Case{2, 0, {3, 1, 2, 4, 5}}}) {
     TPageList list;
     for (int w = 1; w <= 5; ++w) list.AddPage(PageOfWidth(w));
     list.SelectPage(2);
