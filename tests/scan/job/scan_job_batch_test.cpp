@@ -126,9 +126,11 @@ TEST_F(BatchTest, MissingFolderScansNothing) {
   SetProfile({{pfFolder, home.filePath("weg")}});
   source.sheets = Stack(codesByWidth, {"B1"});
   EXPECT_EQ(RunScan(), TJobOutcome::NothingToSave);
-  EXPECT_EQ(
-      ui.messages,
-      QStringList{QString::fromUtf8("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!")});
+  // The batch's own text, not the single document's "existiret".
+  const QString message =
+      QString::fromUtf8("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+  EXPECT_EQ(ui.messages, QStringList{message});
+  EXPECT_TRUE(LogLines().contains(message));
   EXPECT_EQ(source.acquisitions, 0);
   EXPECT_EQ(pages.PageCount(), 0);
 }
