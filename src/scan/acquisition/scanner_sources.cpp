@@ -100,7 +100,7 @@ std::unique_ptr<TDeviceSource> OpenScanner(const QString& source) {
   } catch (const TDeviceStatusError& error) {
     if (!descriptions) descriptions = ListScannerDescriptions();
     const bool listed = std::any_of(descriptions->cbegin(), descriptions->cend(),
-                                    [&](const QString& listed) { return DeviceNameOf(listed) == deviceName; });
+                                    [&](const QString& other) { return DeviceNameOf(other) == deviceName; });
     if (!listed) throw NotAttached(source, error, *descriptions);
     throw DeviceFailure(error, description);
   }
