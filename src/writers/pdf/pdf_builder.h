@@ -32,8 +32,9 @@ struct TPDFPageSize {
   double Y = 0;  // height, points
 };
 
-// Builds one PDF 1.4 document in memory (images parked in temporary files)
-// and writes it in one forward pass. A builder is written once.
+// Builds one PDF 1.4 document: the dictionaries in memory, the coded images
+// and words in one temporary file as each is made, so memory does not grow
+// with the pages; writes it in one forward pass. A builder is written once.
 class TPDFBuilder {
  public:
   TPDFBuilder();
@@ -73,6 +74,8 @@ class TPDFBuilder {
   void AppendPageContent(int pageIndex, std::string_view text);
   TPDFDictionaryObject& ResourceDictionary(std::string_view key);
   int AddImageObject(std::unique_ptr<TPDFStreamObject> image);
+  // Where the document's images and words wait until it is written; made on first use.
+  TTemporaryFileStream& DocumentCache();
   // The text font's resource name, defined on first use.
   std::string TextFontName();
 
@@ -82,6 +85,7 @@ class TPDFBuilder {
   void WriteObjects(CountingSink& out);
   void WriteXrefAndTrailer(CountingSink& out);
 
+  std::unique_ptr<TTemporaryFileStream> cache_;
   std::vector<TPDFObject*> indirectObjects;
   std::vector<std::unique_ptr<TPDFDictionaryObject>> pages;
   std::vector<std::unique_ptr<TPDFStreamObject>> images;

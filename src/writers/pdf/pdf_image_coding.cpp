@@ -77,7 +77,8 @@ std::unique_ptr<TPDFStreamObject> CodeBilevelImage(const TPageBitmap& bitmap, TI
     case ioPDF_G4FAX: CodeFax(bitmap, codecs::FaxScheme::Group4, *image); break;
     case ioPDF_G3FAX2D: CodeFax(bitmap, codecs::FaxScheme::Group3TwoD, *image); break;
     case ioPDF_LZW:
-      CodeLzw(bitmap, rowBytes, [&](int y, std::uint8_t*) { return bitmap.Row(y); }, *image);
+      CodeLzw(
+          bitmap, rowBytes, [&](int y, std::uint8_t*) { return bitmap.Row(y); }, *image);
       break;
     default: CopyRows(bitmap, image->databuf); break;
   }
@@ -86,19 +87,30 @@ std::unique_ptr<TPDFStreamObject> CodeBilevelImage(const TPageBitmap& bitmap, TI
 }
 
 std::unique_ptr<TPDFStreamObject> CodeColourImage(const TPageBitmap& bitmap, const TIOParams& params,
-                                                  const TProgressRecord& progress) {
+                                                  const TProgressRecord& progress,
+                                                  TTemporaryFileStream* documentCache) {
   auto image = std::make_unique<TPDFStreamObject>();
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(bitmap.Width());
   if (params.PDF_Compression == ioPDF_JPEG) {
-    VectorSink sink(image->databuf);
-    EncodeJPEG(bitmap, params, sink, progress);
+    if (documentCache) {
+      image->CodeIntoCache(*documentCache, [&](ByteSink& sink) { EncodeJPEG(bitmap, params, sink, progress); });
+    } else {
+      VectorSink sink(image->databuf);
+      EncodeJPEG(bitmap, params, sink, progress);
+    }
     image->dict.Add("Filter", MakeName("DCTDecode"));
     SetSampleLayout(*image, params.JPEG_ColorSpace == ioJPEG_GRAYLEV ? "DeviceGray" : "DeviceRGB", 8);
     return image;
   }
   // Only 24-bit pages take these codings.
   if (params.PDF_Compression == ioPDF_LZW) {
-    CodeLzw(bitmap, rowBytes, [&](int y, std::uint8_t* buffer) { BgrToRgbRow(bitmap.Row(y), bitmap.Width(), buffer); return buffer; }, *image);
+    CodeLzw(
+        bitmap, rowBytes,
+        [&](int y, std::uint8_t* buffer) {
+          BgrToRgbRow(bitmap.Row(y), bitmap.Width(), buffer);
+          return buffer;
+        },
+        *image);
   } else {
     image->databuf.resize(rowBytes * static_cast<std::size_t>(bitmap.Height()));
     for (int y = 0; y < bitmap.Height(); ++y)

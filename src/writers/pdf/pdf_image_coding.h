@@ -15,9 +15,11 @@ namespace quorvane {
 
 // 1-bit rows; ioPDF_JPEG is not defined for them and becomes ioPDF_G3FAX2D in params.
 std::unique_ptr<TPDFStreamObject> CodeBilevelImage(const TPageBitmap& bitmap, TIOParams& params);
-// Every other image: JPEG, LZW, or uncoded RGB rows.
+// Every other image: JPEG, LZW, or uncoded RGB rows. With a cache, JPEG data
+// is coded straight into it.
 std::unique_ptr<TPDFStreamObject> CodeColourImage(const TPageBitmap& bitmap, const TIOParams& params,
-                                                  const TProgressRecord& progress);
+                                                  const TProgressRecord& progress,
+                                                  TTemporaryFileStream* documentCache = nullptr);
 // The alpha channel as an 8-bit DeviceGray image, uncoded.
 std::unique_ptr<TPDFStreamObject> MakeSoftMask(const TPageBitmap& bitmap);
 

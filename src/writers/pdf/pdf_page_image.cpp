@@ -59,7 +59,7 @@ void TPDFBuilder::AddImage(double x, double y, int width, int height, const TPag
   std::unique_ptr<TPDFStreamObject> image = coded ? std::move(coded)
                                             : bitmap.PixelFormat() == pf1Bit
                                                 ? CodeBilevelImage(bitmap, params)
-                                                : CodeColourImage(bitmap, params, progress);
+                                                : CodeColourImage(bitmap, params, progress, &DocumentCache());
   image->dict.Insert(0, "Type", MakeName("XObject"));
   image->dict.Insert(1, "Subtype", MakeName("Image"));
   image->dict.Add("Width", MakeInteger(W));
@@ -101,8 +101,13 @@ void TPDFBuilder::AddImage(double x, double y, int width, int height, const TPag
 int TPDFBuilder::AddImageObject(std::unique_ptr<TPDFStreamObject> image) {
   AddIndirectObject(*image);
   images.push_back(std::move(image));
-  images.back()->FlushToCache();
+  images.back()->FlushToCache(DocumentCache());
   return images.back()->Index;
+}
+
+TTemporaryFileStream& TPDFBuilder::DocumentCache() {
+  if (!cache_) cache_ = std::make_unique<TTemporaryFileStream>();
+  return *cache_;
 }
 
 std::string TPDFBuilder::FillOpacityName(double opacity) {

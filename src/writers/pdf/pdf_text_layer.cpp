@@ -87,6 +87,7 @@ void TPDFBuilder::AddPageText(const TPageText& words) {
   coder.Encode(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
   coder.Finish();
   stream->dict.Add("Filter", MakeName("LZWDecode"));
+  stream->FlushToCache(DocumentCache());
   AddIndirectObject(*stream);
   auto contents = std::make_unique<TPDFArrayObject>();
   contents->Add(MakeRef(contentStreams[static_cast<std::size_t>(fPageIndex)]->Index));
