@@ -14,6 +14,7 @@
 #include "writers/common/page_bitmap.h"
 #include "writers/common/page_text.h"
 #include "writers/pdf/pdf_objects.h"
+#include "writers/pdf/pdf_writer_settings.h"
 
 namespace quorvane {
 
@@ -37,7 +38,7 @@ struct TPDFPageSize {
 // with the pages; writes it in one forward pass. A builder is written once.
 class TPDFBuilder {
  public:
-  TPDFBuilder();
+  explicit TPDFBuilder(TPDFWriterSettings settings = {});
   ~TPDFBuilder();
   TPDFBuilder(const TPDFBuilder&) = delete;
   TPDFBuilder& operator=(const TPDFBuilder&) = delete;
@@ -78,6 +79,13 @@ class TPDFBuilder {
   TTemporaryFileStream& DocumentCache();
   // The text font's resource name, defined on first use.
   std::string TextFontName();
+  // A PDF/A's text font: glyph-less, embedded, two-byte codes with a ToUnicode map.
+  std::string GlyphLessFontName();
+  // The word as that font's codes in a hex string ("<00010002>").
+  std::string GlyphLessCodes(const std::string& text);
+  void CompleteGlyphLessFont();
+  // Metadata and output intent in the catalog.
+  void BuildPdfAParts(const TPDFDocumentInfo& info, std::time_t creationTime);
 
   void BuildInfo(const TPDFDocumentInfo& info, std::time_t creationTime);
   std::unique_ptr<TPDFDictionaryObject> BuildPagesTree();
@@ -85,6 +93,7 @@ class TPDFBuilder {
   void WriteObjects(CountingSink& out);
   void WriteXrefAndTrailer(CountingSink& out);
 
+  TPDFWriterSettings settings_;
   std::unique_ptr<TTemporaryFileStream> cache_;
   std::vector<TPDFObject*> indirectObjects;
   std::vector<std::unique_ptr<TPDFDictionaryObject>> pages;
@@ -104,6 +113,9 @@ class TPDFBuilder {
   std::vector<TImagePlacement> imagePlacements;
   std::vector<std::unique_ptr<TPDFDictionaryObject>> fonts;
   std::vector<std::unique_ptr<TPDFStreamObject>> textStreams;  // a page's invisible words
+  struct TGlyphLessFont;
+  std::unique_ptr<TGlyphLessFont> glyphLess_;
+  std::vector<std::unique_ptr<TPDFObject>> pdfaObjects_;  // metadata and output profile
   int fPageIndex = -1;
   bool written_ = false;
 };

@@ -81,7 +81,7 @@ TPageText LetterWords(int shift) {
 }
 
 TGoldenDocument Document(std::string name, std::vector<TPage> pages, bool withWords) {
-  TGoldenDocument document{std::move(name), std::move(pages), {}};
+  TGoldenDocument document{std::move(name), std::move(pages), {}, {}};
   if (withWords)
     for (std::size_t i = 0; i < document.pages.size(); ++i) document.words.push_back(LetterWords(static_cast<int>(i)));
   return document;
