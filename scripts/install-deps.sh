@@ -11,6 +11,7 @@ packages=(
   libzxing-dev
   libjpeg62-turbo-dev libzstd-dev
   libtiff-dev libtiff-tools qpdf poppler-utils libzint-dev zint libzbar-dev
+  jbig2dec liblcms2-dev python3-pikepdf
   img2pdf ocrmypdf unpaper
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr fonts-dejavu-core
   qt6-image-formats-plugins

@@ -40,6 +40,7 @@ enum TIOPDFCompression : std::uint8_t {
   ioPDF_G3FAX2D,
   ioPDF_JPEG,
   ioPDF_LZW,
+  ioPDF_JBIG2,  // lossless JBIG2 (one generic region) for 1-bit pages; colour pages stay uncoded as with CCITT
 };
 
 enum TIOJPEGColorspace : std::uint8_t { ioJPEG_RGB, ioJPEG_GRAYLEV, ioJPEG_YCbCr, ioJPEG_CMYK, ioJPEG_YCbCrK };

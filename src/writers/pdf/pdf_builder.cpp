@@ -4,7 +4,9 @@
 #include <random>
 #include <stdexcept>
 
+#include "writers/pdf/pdf_glyphless_font.h"
 #include "writers/pdf/pdf_text.h"
+#include "writers/pdf/pdfa_metadata.h"
 
 namespace quorvane {
 
@@ -35,7 +37,7 @@ std::string NewDocumentId() {
 
 }  // namespace
 
-TPDFBuilder::TPDFBuilder() {
+TPDFBuilder::TPDFBuilder(TPDFWriterSettings settings) : settings_(std::move(settings)) {
   catalog.Add("Type", MakeName("Catalog"));
   AddIndirectObject(catalog);
 
@@ -108,10 +110,42 @@ void TPDFBuilder::BuildInfo(const TPDFDocumentInfo& texts, std::time_t creationT
       {"Title", &texts.PDF_Title},       {"Author", &texts.PDF_Author},   {"Subject", &texts.PDF_Subject},
       {"Keywords", &texts.PDF_Keywords}, {"Creator", &texts.PDF_Creator}, {"Producer", &texts.PDF_Producer},
   };
+  if (creationTime == 0) creationTime = std::time(nullptr);
+  // A PDF/A's texts are Unicode and its date has a time zone, so that they
+  // read the same as in its metadata.
   for (const auto& [key, text] : entries) {
-    if (!text->empty()) info.Add(key, std::make_unique<TPDFStringObject>(*text));
+    if (!text->empty())
+      info.Add(key, std::make_unique<TPDFStringObject>(settings_.PdfA ? Utf16TextFromWindows1252(*text) : *text));
   }
-  info.Add("CreationDate", std::make_unique<TPDFStringObject>(CreationDateText(creationTime)));
+  info.Add("CreationDate", std::make_unique<TPDFStringObject>(settings_.PdfA ? PdfDateWithZone(creationTime)
+                                                                             : CreationDateText(creationTime)));
+  if (settings_.PdfA) BuildPdfAParts(texts, creationTime);
+}
+
+void TPDFBuilder::BuildPdfAParts(const TPDFDocumentInfo& texts, std::time_t creationTime) {
+  const std::string xmp = XmpPacket({texts.PDF_Title, texts.PDF_Creator, texts.PDF_Producer, creationTime});
+  auto metadata = std::make_unique<TPDFStreamObject>(reinterpret_cast<const std::uint8_t*>(xmp.data()), xmp.size());
+  metadata->dict.Add("Type", MakeName("Metadata"));
+  metadata->dict.Add("Subtype", MakeName("XML"));
+  AddIndirectObject(*metadata);
+  catalog.Add("Metadata", MakeRef(metadata->Index));
+
+  const std::vector<std::uint8_t> icc = SrgbIccProfile();
+  auto profile = std::make_unique<TPDFStreamObject>(icc.data(), icc.size());
+  profile->dict.Add("N", MakeInteger(3));
+  AddIndirectObject(*profile);
+  auto intent = std::make_unique<TPDFDictionaryObject>();
+  intent->Add("Type", MakeName("OutputIntent"));
+  intent->Add("S", MakeName("GTS_PDFA1"));
+  intent->Add("OutputConditionIdentifier", std::make_unique<TPDFStringObject>("sRGB IEC61966-2.1"));
+  intent->Add("Info", std::make_unique<TPDFStringObject>("sRGB IEC61966-2.1"));
+  intent->Add("DestOutputProfile", MakeRef(profile->Index));
+  auto intents = std::make_unique<TPDFArrayObject>();
+  intents->Add(std::move(intent));
+  catalog.Add("OutputIntents", std::move(intents));
+  pdfaObjects_.push_back(std::move(metadata));
+  pdfaObjects_.push_back(std::move(profile));
+  if (glyphLess_) CompleteGlyphLessFont();
 }
 
 std::unique_ptr<TPDFDictionaryObject> TPDFBuilder::BuildPagesTree() {
@@ -130,7 +164,7 @@ std::unique_ptr<TPDFDictionaryObject> TPDFBuilder::BuildPagesTree() {
 }
 
 void TPDFBuilder::WriteHeader(CountingSink& out) {
-  out.Write("%PDF-1.4\n");
+  out.Write(settings_.PdfA ? "%PDF-1.7\n" : "%PDF-1.4\n");
   // Binary bytes tell transfer programs that the file is not text.
   out.Write("%\xC8\xD2\xF0\xFE\n");
 }

@@ -14,6 +14,7 @@
 #include "writers/common/page_bitmap.h"
 #include "writers/common/page_text.h"
 #include "writers/pdf/pdf_objects.h"
+#include "writers/pdf/pdf_writer_settings.h"
 
 namespace quorvane {
 
@@ -32,11 +33,12 @@ struct TPDFPageSize {
   double Y = 0;  // height, points
 };
 
-// Builds one PDF 1.4 document in memory (images parked in temporary files)
-// and writes it in one forward pass. A builder is written once.
+// Builds one PDF 1.4 document: the dictionaries in memory, the coded images
+// and words in one temporary file as each is made, so memory does not grow
+// with the pages; writes it in one forward pass. A builder is written once.
 class TPDFBuilder {
  public:
-  TPDFBuilder();
+  explicit TPDFBuilder(TPDFWriterSettings settings = {});
   ~TPDFBuilder();
   TPDFBuilder(const TPDFBuilder&) = delete;
   TPDFBuilder& operator=(const TPDFBuilder&) = delete;
@@ -73,8 +75,17 @@ class TPDFBuilder {
   void AppendPageContent(int pageIndex, std::string_view text);
   TPDFDictionaryObject& ResourceDictionary(std::string_view key);
   int AddImageObject(std::unique_ptr<TPDFStreamObject> image);
+  // Where the document's images and words wait until it is written; made on first use.
+  TTemporaryFileStream& DocumentCache();
   // The text font's resource name, defined on first use.
   std::string TextFontName();
+  // A PDF/A's text font: glyph-less, embedded, two-byte codes with a ToUnicode map.
+  std::string GlyphLessFontName();
+  // The word as that font's codes in a hex string ("<00010002>").
+  std::string GlyphLessCodes(const std::string& text);
+  void CompleteGlyphLessFont();
+  // Metadata and output intent in the catalog.
+  void BuildPdfAParts(const TPDFDocumentInfo& info, std::time_t creationTime);
 
   void BuildInfo(const TPDFDocumentInfo& info, std::time_t creationTime);
   std::unique_ptr<TPDFDictionaryObject> BuildPagesTree();
@@ -82,6 +93,8 @@ class TPDFBuilder {
   void WriteObjects(CountingSink& out);
   void WriteXrefAndTrailer(CountingSink& out);
 
+  TPDFWriterSettings settings_;
+  std::unique_ptr<TTemporaryFileStream> cache_;
   std::vector<TPDFObject*> indirectObjects;
   std::vector<std::unique_ptr<TPDFDictionaryObject>> pages;
   std::vector<std::unique_ptr<TPDFStreamObject>> images;
@@ -100,6 +113,9 @@ class TPDFBuilder {
   std::vector<TImagePlacement> imagePlacements;
   std::vector<std::unique_ptr<TPDFDictionaryObject>> fonts;
   std::vector<std::unique_ptr<TPDFStreamObject>> textStreams;  // a page's invisible words
+  struct TGlyphLessFont;
+  std::unique_ptr<TGlyphLessFont> glyphLess_;
+  std::vector<std::unique_ptr<TPDFObject>> pdfaObjects_;  // metadata and output profile
   int fPageIndex = -1;
   bool written_ = false;
 };

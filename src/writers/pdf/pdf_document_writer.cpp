@@ -25,26 +25,28 @@ struct TPreparedPage {
   std::future<std::unique_ptr<TPDFStreamObject>> image;
 };
 
-std::unique_ptr<TPreparedPage> PreparePage(TMultiPageIO& io, int index, bool selectedOnly) {
+std::unique_ptr<TPreparedPage> PreparePage(TMultiPageIO& io, int index, bool selectedOnly, TImageRules rules) {
   auto prepared = std::make_unique<TPreparedPage>(TPreparedPage{io.PageToSave(index, selectedOnly), {}});
   const TPageBitmap& bitmap = prepared->page.Bitmap;
   if (bitmap.PixelFormat() == pf1Bit && !bitmap.IsEmpty() && !bitmap.HasAlpha())
-    prepared->image = std::async(
-        std::launch::async, [&bitmap, &params = prepared->page.Params] { return CodeBilevelImage(bitmap, params); });
+    prepared->image = std::async(std::launch::async, [&bitmap, &params = prepared->page.Params, rules] {
+      return CodeBilevelImage(bitmap, params, rules);
+    });
   return prepared;
 }
 
-void WritePages(TMultiPageIO& io, ByteSink& stream, bool selectedOnly) {
+void WritePages(TMultiPageIO& io, ByteSink& stream, bool selectedOnly, const TPDFWriterSettings& settings) {
   const int n = io.PagesToSave(selectedOnly);
   if (n == 0) return;
   const TProgressRecord progress = io.Progress();
-  auto builder = std::make_unique<TPDFBuilder>();
+  auto builder = std::make_unique<TPDFBuilder>(settings);
+  const TImageRules rules = settings.PdfA ? TImageRules::PdfA : TImageRules::Default;
   std::deque<std::unique_ptr<TPreparedPage>> ahead;
   int prepared = 0;
   for (int i = 0; i < n && !io.Aborting; ++i) {
     // Both cores code: the pages after this one are under way while it waits for its own.
     for (; prepared < n && prepared <= i + kCodingThreads - 1; ++prepared)
-      ahead.push_back(PreparePage(io, prepared, selectedOnly));
+      ahead.push_back(PreparePage(io, prepared, selectedOnly, rules));
     const std::unique_ptr<TPreparedPage> current = std::move(ahead.front());
     ahead.pop_front();
     TPageToSave& page = current->page;
@@ -58,10 +60,10 @@ void WritePages(TMultiPageIO& io, ByteSink& stream, bool selectedOnly) {
 
 }  // namespace
 
-void SaveToStreamPDF(ByteSink& stream, TMultiPageIO& io, bool selectedOnly) {
+void SaveToStreamPDF(ByteSink& stream, TMultiPageIO& io, bool selectedOnly, const TPDFWriterSettings& settings) {
   io.Aborting = false;
   try {
-    WritePages(io, stream, selectedOnly);
+    WritePages(io, stream, selectedOnly, settings);
   } catch (...) {
     io.FinishWork();
     throw;
@@ -69,11 +71,11 @@ void SaveToStreamPDF(ByteSink& stream, TMultiPageIO& io, bool selectedOnly) {
   io.FinishWork();
 }
 
-void SaveToFilePDF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly,
-                   AtomicFileSink::TExisting existing) {
+void SaveToFilePDF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly, AtomicFileSink::TExisting existing,
+                   const TPDFWriterSettings& settings) {
   io.Aborting = false;
   AtomicFileSink file(fileName, existing);
-  SaveToStreamPDF(file, io, selectedOnly);
+  SaveToStreamPDF(file, io, selectedOnly, settings);
   file.Commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include "writers/common/byte_sink.h"
 #include "writers/common/multi_page_io.h"
+#include "writers/pdf/pdf_writer_settings.h"
 
 namespace quorvane {
 
@@ -15,13 +16,14 @@ namespace quorvane {
 // when every page is ready. Stops before the next page when io.Aborting is
 // set and writes the pages added so far. With no pages nothing is written.
 // Errors propagate after the end of work has been signalled.
-void SaveToStreamPDF(ByteSink& stream, TMultiPageIO& io, bool selectedOnly);
+void SaveToStreamPDF(ByteSink& stream, TMultiPageIO& io, bool selectedOnly, const TPDFWriterSettings& settings = {});
 
 // Same into a file. The document is written beside the target and renamed
 // into place when complete, so a failure never leaves a half-written file
 // under the target name and an existing file survives it; it is replaced
 // only with TExisting::Replaced.
 void SaveToFilePDF(const std::string& fileName, TMultiPageIO& io, bool selectedOnly,
-                   AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Refused);
+                   AtomicFileSink::TExisting existing = AtomicFileSink::TExisting::Refused,
+                   const TPDFWriterSettings& settings = {});
 
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "writers/codecs/fax_encoder.h"
+#include "writers/codecs/jbig2_generic_encoder.h"
 #include "writers/common/pixel_rows.h"
 #include "writers/codecs/lzw_encoder.h"
 #include "writers/pdf/jpeg_coder.h"
@@ -25,18 +26,21 @@ void CopyRows(const TPageBitmap& bitmap, std::vector<std::uint8_t>& out) {
     std::memcpy(out.data() + rowBytes * static_cast<std::size_t>(y), bitmap.Row(y), rowBytes);
 }
 
-void CodeFax(const TPageBitmap& bitmap, codecs::FaxScheme scheme, TPDFStreamObject& image) {
+void CodeFax(const TPageBitmap& bitmap, codecs::FaxScheme scheme, TPDFStreamObject& image, TImageRules rules) {
   VectorSink sink(image.databuf);
   // Stored 0 bits are coded as white runs; with BlackIs1 the reader gets the
-  // stored bits back and DeviceGray shows them as stored.
-  codecs::FaxEncoder coder(sink, bitmap.Width(), scheme, codecs::FaxWhiteBit::Zero);
+  // stored bits back and DeviceGray shows them as stored. A PDF/A codes the
+  // paper (stored 1) as white runs, which takes fewer codes.
+  const bool paperWhite = rules == TImageRules::PdfA;
+  codecs::FaxEncoder coder(sink, bitmap.Width(), scheme,
+                           paperWhite ? codecs::FaxWhiteBit::One : codecs::FaxWhiteBit::Zero);
   for (int y = 0; y < bitmap.Height(); ++y) coder.EncodeRow(bitmap.Row(y));
   coder.Finish();
   while (image.databuf.size() % 4 != 0) image.databuf.push_back(0);
 
   auto parms = std::make_unique<TPDFDictionaryObject>();
   parms->Add("K", MakeInteger(scheme == codecs::FaxScheme::Group4 ? -1 : 1));
-  parms->Add("BlackIs1", std::make_unique<TPDFBooleanObject>(true));
+  parms->Add("BlackIs1", std::make_unique<TPDFBooleanObject>(!paperWhite));
   parms->Add("Columns", MakeInteger(bitmap.Width()));
   parms->Add("Rows", MakeInteger(bitmap.Height()));
   parms->Add("EndOfLine", std::make_unique<TPDFBooleanObject>(false));
@@ -57,10 +61,30 @@ void CodeLzw(const TPageBitmap& bitmap, std::size_t rowBytes, RowSource row, TPD
   image.dict.Add("Filter", MakeName("LZWDecode"));
 }
 
+// Every sample of every pixel equal: a grey scan held as 24 bits.
+bool IsGrey(const TPageBitmap& bitmap) {
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const std::uint8_t* p = bitmap.Row(y);
+    for (int x = 0; x < bitmap.Width(); ++x, p += 3)
+      if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  return true;
+}
+
+void CodeJbig2(const TPageBitmap& bitmap, const TIOParams& params, TPDFStreamObject& image) {
+  VectorSink sink(image.databuf);
+  codecs::Jbig2GenericEncoder coder(bitmap.Width(), bitmap.Height(), params.DpiX, params.DpiY);
+  for (int y = 0; y < bitmap.Height(); ++y) coder.EncodeRow(bitmap.Row(y), true);
+  coder.Finish(sink);
+  // The filter hands black as 0, so DeviceGray shows the page as stored.
+  image.dict.Add("Filter", MakeName("JBIG2Decode"));
+}
+
 }  // namespace
 
-std::unique_ptr<TPDFStreamObject> CodeBilevelImage(const TPageBitmap& bitmap, TIOParams& params) {
+std::unique_ptr<TPDFStreamObject> CodeBilevelImage(const TPageBitmap& bitmap, TIOParams& params, TImageRules rules) {
   if (params.PDF_Compression == ioPDF_JPEG) params.PDF_Compression = ioPDF_G3FAX2D;
+  if (rules == TImageRules::PdfA && params.PDF_Compression == ioPDF_LZW) params.PDF_Compression = ioPDF_G4FAX;
   auto image = std::make_unique<TPDFStreamObject>();
   const std::size_t rowBytes = bitmap.UsedRowBytes();
   switch (params.PDF_Compression) {
@@ -74,10 +98,12 @@ std::unique_ptr<TPDFStreamObject> CodeBilevelImage(const TPageBitmap& bitmap, TI
       image->dict.Add("Filter", std::move(filters));
       break;
     }
-    case ioPDF_G4FAX: CodeFax(bitmap, codecs::FaxScheme::Group4, *image); break;
-    case ioPDF_G3FAX2D: CodeFax(bitmap, codecs::FaxScheme::Group3TwoD, *image); break;
+    case ioPDF_G4FAX: CodeFax(bitmap, codecs::FaxScheme::Group4, *image, rules); break;
+    case ioPDF_G3FAX2D: CodeFax(bitmap, codecs::FaxScheme::Group3TwoD, *image, rules); break;
+    case ioPDF_JBIG2: CodeJbig2(bitmap, params, *image); break;
     case ioPDF_LZW:
-      CodeLzw(bitmap, rowBytes, [&](int y, std::uint8_t*) { return bitmap.Row(y); }, *image);
+      CodeLzw(
+          bitmap, rowBytes, [&](int y, std::uint8_t*) { return bitmap.Row(y); }, *image);
       break;
     default: CopyRows(bitmap, image->databuf); break;
   }
@@ -86,19 +112,41 @@ std::unique_ptr<TPDFStreamObject> CodeBilevelImage(const TPageBitmap& bitmap, TI
 }
 
 std::unique_ptr<TPDFStreamObject> CodeColourImage(const TPageBitmap& bitmap, const TIOParams& params,
-                                                  const TProgressRecord& progress) {
+                                                  const TProgressRecord& progress, TTemporaryFileStream* documentCache,
+                                                  TImageRules rules) {
   auto image = std::make_unique<TPDFStreamObject>();
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(bitmap.Width());
+  if (rules == TImageRules::PdfA && params.PDF_Compression == ioPDF_LZW) {
+    TIOParams jpeg = params;
+    jpeg.PDF_Compression = ioPDF_JPEG;
+    return CodeColourImage(bitmap, jpeg, progress, documentCache, rules);
+  }
+  if (rules == TImageRules::PdfA && params.PDF_Compression == ioPDF_JPEG && params.JPEG_ColorSpace != ioJPEG_GRAYLEV &&
+      bitmap.PixelFormat() == pf24RGB && IsGrey(bitmap)) {
+    TIOParams grey = params;
+    grey.JPEG_ColorSpace = ioJPEG_GRAYLEV;
+    return CodeColourImage(bitmap, grey, progress, documentCache, rules);
+  }
   if (params.PDF_Compression == ioPDF_JPEG) {
-    VectorSink sink(image->databuf);
-    EncodeJPEG(bitmap, params, sink, progress);
+    if (documentCache) {
+      image->CodeIntoCache(*documentCache, [&](ByteSink& sink) { EncodeJPEG(bitmap, params, sink, progress); });
+    } else {
+      VectorSink sink(image->databuf);
+      EncodeJPEG(bitmap, params, sink, progress);
+    }
     image->dict.Add("Filter", MakeName("DCTDecode"));
     SetSampleLayout(*image, params.JPEG_ColorSpace == ioJPEG_GRAYLEV ? "DeviceGray" : "DeviceRGB", 8);
     return image;
   }
   // Only 24-bit pages take these codings.
   if (params.PDF_Compression == ioPDF_LZW) {
-    CodeLzw(bitmap, rowBytes, [&](int y, std::uint8_t* buffer) { BgrToRgbRow(bitmap.Row(y), bitmap.Width(), buffer); return buffer; }, *image);
+    CodeLzw(
+        bitmap, rowBytes,
+        [&](int y, std::uint8_t* buffer) {
+          BgrToRgbRow(bitmap.Row(y), bitmap.Width(), buffer);
+          return buffer;
+        },
+        *image);
   } else {
     image->databuf.resize(rowBytes * static_cast<std::size_t>(bitmap.Height()));
     for (int y = 0; y < bitmap.Height(); ++y)

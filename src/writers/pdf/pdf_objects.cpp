@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "writers/pdf/pdf_text.h"
 
@@ -114,10 +115,21 @@ void TPDFStreamObject::AddContent(std::string_view text) {
   AddContent(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-void TPDFStreamObject::FlushToCache() {
-  if (!cache) cache = std::make_unique<TTemporaryFileStream>();
-  cache->Write(databuf.data(), databuf.size());
-  cacheLength += databuf.size();
+void TPDFStreamObject::StartCache(TTemporaryFileStream& documentCache) {
+  if (cache) throw std::logic_error("a PDF stream goes into the cache once");
+  cache = &documentCache;
+  cacheOffset = documentCache.Size();
+  cacheLength = 0;
+}
+
+void TPDFStreamObject::FlushToCache(TTemporaryFileStream& documentCache) {
+  if (cache) {
+    if (!databuf.empty()) throw std::logic_error("a cached PDF stream takes no more data");
+    return;
+  }
+  StartCache(documentCache);
+  documentCache.Write(databuf.data(), databuf.size());
+  cacheLength = databuf.size();
   databuf = {};
 }
 
@@ -127,7 +139,7 @@ void TPDFStreamObject::Write(CountingSink& out) {
   dict.Write(out);
   out.Write("\nstream\n");
   if (cache) {
-    cache->CopyTo(out, cacheLength);
+    cache->CopyTo(out, cacheOffset, cacheLength);
   } else {
     out.Write(databuf.data(), databuf.size());
   }

@@ -108,14 +108,27 @@ class TPDFStreamObject final : public TPDFObject {
 
   void AddContent(const std::uint8_t* data, std::size_t datalen);
   void AddContent(std::string_view text);
-  // Moves the data to a temporary file so that memory holds one page at a time.
-  void FlushToCache();
+  // Moves the data to the end of the document's cache so that memory holds
+  // one page at a time.
+  void FlushToCache(TTemporaryFileStream& documentCache);
+  // Codes the data straight into the end of the cache: no copy of it is ever
+  // held in memory. `code` writes the data to the sink it is given.
+  template <typename Coder>
+  void CodeIntoCache(TTemporaryFileStream& documentCache, Coder code) {
+    StartCache(documentCache);
+    code(static_cast<ByteSink&>(documentCache));
+    cacheLength = documentCache.Size() - cacheOffset;
+  }
   std::uint64_t DataLength() const { return cache ? cacheLength : databuf.size(); }
 
   std::vector<std::uint8_t> databuf;
   TPDFDictionaryObject dict;
-  std::unique_ptr<TTemporaryFileStream> cache;
+  TTemporaryFileStream* cache = nullptr;  // the document's, not owned
+  std::uint64_t cacheOffset = 0;
   std::uint64_t cacheLength = 0;
+
+ private:
+  void StartCache(TTemporaryFileStream& documentCache);
 };
 
 // Shorthands for building dictionaries.

@@ -46,8 +46,11 @@ void TPDFBuilder::AddImage(double x, double y, int width, int height, const TPag
   const int W = bitmap.Width();
   const int H = bitmap.Height();
 
+  // A PDF/A has no transparency: its JPEG coder lays the image on white.
+  const TImageRules rules = settings_.PdfA ? TImageRules::PdfA : TImageRules::Default;
   int maskObject = 0;
-  if (bitmap.HasAlpha() && bitmap.PixelFormat() != pf1Bit) maskObject = AddImageObject(MakeSoftMask(bitmap));
+  if (bitmap.HasAlpha() && bitmap.PixelFormat() != pf1Bit && !settings_.PdfA)
+    maskObject = AddImageObject(MakeSoftMask(bitmap));
 
   if (bitmap.PixelFormat() == pf1Bit) {
     params.BitsPerSample = 1;
@@ -58,8 +61,8 @@ void TPDFBuilder::AddImage(double x, double y, int width, int height, const TPag
   }
   std::unique_ptr<TPDFStreamObject> image = coded ? std::move(coded)
                                             : bitmap.PixelFormat() == pf1Bit
-                                                ? CodeBilevelImage(bitmap, params)
-                                                : CodeColourImage(bitmap, params, progress);
+                                                ? CodeBilevelImage(bitmap, params, rules)
+                                                : CodeColourImage(bitmap, params, progress, &DocumentCache(), rules);
   image->dict.Insert(0, "Type", MakeName("XObject"));
   image->dict.Insert(1, "Subtype", MakeName("Image"));
   image->dict.Add("Width", MakeInteger(W));
@@ -101,8 +104,13 @@ void TPDFBuilder::AddImage(double x, double y, int width, int height, const TPag
 int TPDFBuilder::AddImageObject(std::unique_ptr<TPDFStreamObject> image) {
   AddIndirectObject(*image);
   images.push_back(std::move(image));
-  images.back()->FlushToCache();
+  images.back()->FlushToCache(DocumentCache());
   return images.back()->Index;
+}
+
+TTemporaryFileStream& TPDFBuilder::DocumentCache() {
+  if (!cache_) cache_ = std::make_unique<TTemporaryFileStream>();
+  return *cache_;
 }
 
 std::string TPDFBuilder::FillOpacityName(double opacity) {

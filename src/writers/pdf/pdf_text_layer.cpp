@@ -8,6 +8,7 @@
 #include "writers/codecs/lzw_encoder.h"
 #include "writers/pdf/helvetica_widths.h"
 #include "writers/pdf/pdf_builder.h"
+#include "writers/pdf/pdf_glyphless_font.h"
 #include "writers/pdf/pdf_text.h"
 
 namespace quorvane {
@@ -30,7 +31,8 @@ std::string Compact(double value) {
 }
 
 // The word's width at font size 1.
-double NaturalWidth(const std::string& text) {
+double NaturalWidth(const std::string& text, bool glyphLess) {
+  if (glyphLess) return static_cast<double>(text.size()) * kGlyphLessWidth / 1000;
   double width = 0;
   for (const char c : text) width += HelveticaWidth(static_cast<std::uint8_t>(c));
   return width / 1000;
@@ -52,7 +54,7 @@ void TPDFBuilder::AddPageText(const TPageText& words) {
   double currentSize = -1;
   double lineX = 0, lineY = 0;  // where Td moved last, as written
   for (const TPageWord& word : words) {
-    const double natural = NaturalWidth(word.Text);
+    const double natural = NaturalWidth(word.Text, settings_.PdfA);
     const int boxWidth = word.Right - word.Left;
     const int boxHeight = word.Bottom - word.Top;
     if (natural <= 0 || boxWidth <= 0 || boxHeight <= 0) continue;
@@ -63,7 +65,7 @@ void TPDFBuilder::AddPageText(const TPageText& words) {
     const double scale = 100 * boxWidth * sx / (natural * fontSize);
     if (Tenths(fontSize) != currentSize) {
       currentSize = Tenths(fontSize);
-      content += "\n/" + TextFontName() + " " + Compact(currentSize) + " Tf";
+      content += "\n/" + (settings_.PdfA ? GlyphLessFontName() : TextFontName()) + " " + Compact(currentSize) + " Tf";
     }
     // Td moves from where the last word began; from the written positions, so
     // rounding never adds up along a page. Whole percents of scaling miss a
@@ -71,7 +73,7 @@ void TPDFBuilder::AddPageText(const TPageText& words) {
     const double x = Tenths(image.x + word.Left * sx);
     const double y = Tenths(pageHeight - image.y - baseline * sy);
     content += "\n" + Compact(std::round(scale)) + " Tz " + Compact(x - lineX) + " " + Compact(y - lineY) + " Td" +
-               FormatPDFString(word.Text) + "Tj";
+               (settings_.PdfA ? GlyphLessCodes(word.Text) : FormatPDFString(word.Text)) + "Tj";
     lineX = x;
     lineY = y;
   }
@@ -80,13 +82,18 @@ void TPDFBuilder::AddPageText(const TPageText& words) {
   content = "\nq\nBT\n3 Tr" + content + "\nET\nQ";
 
   // A stream of its own, after the image's, so the image's stays as it is;
-  // LZW-coded, as words take little room that way.
+  // LZW-coded, as words take little room that way (a PDF/A may not use LZW).
   auto stream = std::make_unique<TPDFStreamObject>();
-  VectorSink sink(stream->databuf);
-  codecs::LzwEncoder coder(sink);
-  coder.Encode(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-  coder.Finish();
-  stream->dict.Add("Filter", MakeName("LZWDecode"));
+  if (settings_.PdfA) {
+    stream->AddContent(content);
+  } else {
+    VectorSink sink(stream->databuf);
+    codecs::LzwEncoder coder(sink);
+    coder.Encode(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+    coder.Finish();
+    stream->dict.Add("Filter", MakeName("LZWDecode"));
+  }
+  stream->FlushToCache(DocumentCache());
   AddIndirectObject(*stream);
   auto contents = std::make_unique<TPDFArrayObject>();
   contents->Add(MakeRef(contentStreams[static_cast<std::size_t>(fPageIndex)]->Index));

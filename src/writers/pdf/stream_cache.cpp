@@ -65,12 +65,12 @@ void TTemporaryFileStream::Write(const std::uint8_t* data, std::size_t size) {
   }
 }
 
-void TTemporaryFileStream::CopyTo(ByteSink& out, std::uint64_t length) const {
-  if (length > size_) ThrowCacheError(EIO, "Unable to read " + path_);
+void TTemporaryFileStream::CopyTo(ByteSink& out, std::uint64_t offset, std::uint64_t length) const {
+  if (offset > size_ || length > size_ - offset) ThrowCacheError(EIO, "Unable to read " + path_);
   std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyBlock)));
-  std::uint64_t offset = 0;
-  while (offset < length) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length - offset, kCopyBlock));
+  const std::uint64_t end = offset + length;
+  while (offset < end) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, kCopyBlock));
     const ssize_t got = ::pread(fd_, block.data(), want, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) ThrowCacheError(got < 0 ? errno : EIO, "Unable to read " + path_);

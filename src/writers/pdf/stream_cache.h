@@ -8,21 +8,26 @@
 
 namespace quorvane {
 
-// A coded image parked on disk until the document is written. The file is
+// The coded images of one document, parked on disk back to back until the
+// document is written: one file however many pages, so memory and open
+// descriptors stay the same for ten pages and for thousands. The file is
 // named "~qvtemp-XXXXXXXX.tmp" in the temporary folder ($TMPDIR or /tmp) and
 // unlinked right after it is created, so it disappears with its descriptor,
 // also when the program dies.
-class TTemporaryFileStream {
+class TTemporaryFileStream final : public ByteSink {
  public:
   // Throws std::system_error "Unable to create <path>" when no file can be made.
   TTemporaryFileStream();
-  ~TTemporaryFileStream();
+  ~TTemporaryFileStream() override;
   TTemporaryFileStream(const TTemporaryFileStream&) = delete;
   TTemporaryFileStream& operator=(const TTemporaryFileStream&) = delete;
 
-  void Write(const std::uint8_t* data, std::size_t size);
-  // Copies exactly `length` bytes from the start of the file to out.
-  void CopyTo(ByteSink& out, std::uint64_t length) const;
+  // Appends at the end.
+  void Write(const std::uint8_t* data, std::size_t size) override;
+  using ByteSink::Write;
+  std::uint64_t Size() const { return size_; }
+  // Copies exactly `length` bytes from `offset` on to out.
+  void CopyTo(ByteSink& out, std::uint64_t offset, std::uint64_t length) const;
   const std::string& Path() const { return path_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace quorvane::codecs::fixtures {
 
@@ -113,6 +114,30 @@ Bilevel DocumentPage(int width, int height) {
       const int x = margin + c * (tableRight - margin) / columns + unit / 2;
       DrawTextLine(page, x, y + r * cellHeight + unit, x + (tableRight - margin) / columns / 2, unit, line++);
     }
+  }
+  return page;
+}
+
+Bilevel NoisyDocumentPage(int width, int height, unsigned seed) {
+  Bilevel page = DocumentPage(width, height);
+  std::mt19937 random(seed);
+  // Ragged edges: a pixel beside a stroke edge turns over now and then.
+  const Bilevel clean = page;
+  std::bernoulli_distribution flip(0.15);
+  for (int y = 1; y + 1 < height; ++y) {
+    for (int x = 1; x + 1 < width; ++x) {
+      const bool black = clean.Black(x, y);
+      if (black == clean.Black(x + 1, y) && black == clean.Black(x, y + 1)) continue;
+      if (!flip(random)) continue;
+      auto& byte = page.bits[static_cast<std::size_t>(y) * page.stride + (x >> 3)];
+      byte = static_cast<std::uint8_t>(byte ^ (0x80 >> (x & 7)));
+    }
+  }
+  // Dust: specks of one to four pixels.
+  std::uniform_int_distribution<int> px(0, width - 1), py(0, height - 1), size(1, 2);
+  for (int i = 0; i < width * height / 4000; ++i) {
+    const int x = px(random), y = py(random), s = size(random);
+    page.FillRect(x, y, x + s, y + s);
   }
   return page;
 }

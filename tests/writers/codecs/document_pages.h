@@ -39,6 +39,11 @@ struct Continuous {
 // a table grid. Drawn at 300 dpi proportions; any size works.
 Bilevel DocumentPage(int width, int height);
 
+// The letter as a scanner with dust on the glass and a rough threshold
+// delivers it: specks on the paper and ragged stroke edges. The seed picks
+// the noise.
+Bilevel NoisyDocumentPage(int width, int height, unsigned seed);
+
 // The same letter as a grey scan (paper tone, soft text edges, a photo).
 Continuous GreyDocumentPage(int width, int height);
 

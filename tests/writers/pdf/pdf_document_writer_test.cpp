@@ -167,7 +167,9 @@ class ScopedTmpdir {
   std::string old_;
 };
 
-TEST_F(DocumentLoop, EachImageWaitsInAnUnlinkedTemporaryFile) {
+// One file for all images, however many pages: a document of thousands of
+// pages must not run out of file descriptors.
+TEST_F(DocumentLoop, TheImagesWaitInOneUnlinkedTemporaryFile) {
   const fs::path cacheFolder = folder_.Path() / "cache";
   fs::create_directory(cacheFolder);
   const ScopedTmpdir tmpdir(cacheFolder.string());
@@ -178,7 +180,7 @@ TEST_F(DocumentLoop, EachImageWaitsInAnUnlinkedTemporaryFile) {
     folderEmpty = folderEmpty && fs::is_empty(cacheFolder);
   };
   SaveToFilePDF(folder_.File("Cache.pdf"), io_, false);
-  EXPECT_EQ(openDuringSave, (std::vector<int>{1, 2, 3, 4, 5, 0}));  // the last report follows the builder's end
+  EXPECT_EQ(openDuringSave, (std::vector<int>{1, 1, 1, 1, 1, 0}));  // the last report follows the builder's end
   EXPECT_TRUE(folderEmpty);
   EXPECT_EQ(OpenCacheFiles(), 0);
 }

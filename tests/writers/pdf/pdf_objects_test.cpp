@@ -24,8 +24,9 @@ TEST(PDFText, RealsAreWholeOrTwoDecimals) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{1.0, "1"}, {-2.0, "-2"}, {0.0, "0"}, {0.5, "0.50"}, {297.5, "297.50"},
-               {-0.5, "-0.50"}, {0.125, "0.12"}, {1234567.25, "1234567.25"}, {3e9, "3000000000"}};
+  } cases[] = {{1.0, "1"},         {-2.0, "-2"},    {0.0, "0"},      {0.5, "0.50"},
+               {297.5, "297.50"},  {-0.5, "-0.50"}, {0.125, "0.12"}, {1234567.25, "1234567.25"},
+               {3e9, "3000000000"}};
   for (const auto& c : cases) {
     TPDFRealObject real(c.value);
     EXPECT_EQ(Text(real), c.text) << c.value;
@@ -50,8 +51,9 @@ TEST(PDFText, NumbersIgnoreADecimalCommaLocale) {
   builder.AddPageWithImage(page, params);
   builder.FillOpacityName(0.5);
   const test::ParsedDocument pdf(test::SaveBuilder(builder));
-  EXPECT_NE(pdf.Object(4).find("\nq\n1. 0. 0. 1. 50.50 25.50 cm\n101.00 0. 0. 51.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n"),
-            std::string::npos);
+  EXPECT_NE(
+      pdf.Object(4).find("\nq\n1. 0. 0. 1. 50.50 25.50 cm\n101.00 0. 0. 51.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n"),
+      std::string::npos);
   EXPECT_NE(pdf.Object(2).find("/GSF127 << /ca 0.50\n>>"), std::string::npos);
 }
 
@@ -84,7 +86,10 @@ TEST(PDFText, StringsEscapeParenthesesBackslashAndControls) {
   } cases[] = {
       {"a(b)c\\d", "(a\\(b\\)c\\\\d)"},
       {"\n\r\t\b\f", "(\\n\\r\\t\\b\\f)"},
-      {"Stra\xDF" "e \xE4\xF6\xFC \x80", "(Stra\xDF" "e \xE4\xF6\xFC \x80)"},  // 8-bit text unchanged
+      {"Stra\xDF"
+       "e \xE4\xF6\xFC \x80",
+       "(Stra\xDF"
+       "e \xE4\xF6\xFC \x80)"},  // 8-bit text unchanged
       {std::string("x\0y\x1B", 4), std::string("(x\0y\x1B)", 6)},
       {"", "()"},
   };
@@ -164,13 +169,25 @@ TEST(PDFObjects, CachedStreamWritesTheSameBytes) {
   for (int i = 0; i < 500'000; ++i) data += static_cast<char>(i * 7 % 251);
   TPDFStreamObject memory;
   memory.AddContent(data);
+  // Two streams share the document's cache, each reading back its own part.
+  TTemporaryFileStream documentCache;
+  TPDFStreamObject first;
+  first.AddContent("first stream");
+  first.FlushToCache(documentCache);
   TPDFStreamObject cached;
   cached.AddContent(data);
-  cached.FlushToCache();
+  cached.FlushToCache(documentCache);
   EXPECT_TRUE(cached.databuf.empty());
   EXPECT_EQ(cached.cacheLength, data.size());
   EXPECT_EQ(Text(cached), Text(memory));
-  EXPECT_EQ(Text(cached), Text(memory));  // written again: the cache is read from its start
+  EXPECT_EQ(Text(cached), Text(memory));  // written again: the cache is read from the stream's start
+  TPDFStreamObject firstInMemory;
+  firstInMemory.AddContent("first stream");
+  EXPECT_EQ(Text(first), Text(firstInMemory));
+
+  TPDFStreamObject coded;
+  coded.CodeIntoCache(documentCache, [&](ByteSink& sink) { sink.Write(data); });
+  EXPECT_EQ(Text(coded), Text(memory));
 }
 
 TEST(PDFObjects, PositionIsWhereTheTextBegins) {

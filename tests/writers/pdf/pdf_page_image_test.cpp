@@ -28,17 +28,23 @@ TEST(PDFPageImage, PageSizeAndPlacement) {
     const char* content;
   } cases[] = {
       {"A4 page", 2480, 3508, 595, 842, 0, "[0 0 595 842 ]",
-       "\nq\n1. 0. 0. 1. 297.50 421.50 cm\n595.00 0. 0. 841.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 Do\nQ"},
+       "\nq\n1. 0. 0. 1. 297.50 421.50 cm\n595.00 0. 0. 841.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 "
+       "Do\nQ"},
       {"page takes the image size", 2480, 3508, 0, 842, 0, "[0 0 2480 3508 ]",
-       "\nq\n1. 0. 0. 1. 1240.00 1754.00 cm\n2480.00 0. 0. 3508.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 Do\nQ"},
+       "\nq\n1. 0. 0. 1. 1240.00 1754.00 cm\n2480.00 0. 0. 3508.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 "
+       "gs\n/lm0 Do\nQ"},
       {"landscape image on portrait A4, top half", 3508, 2480, 595, 842, 0, "[0 0 595 842 ]",
-       "\nq\n1. 0. 0. 1. 297.50 632.00 cm\n595.00 0. 0. 420.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 Do\nQ"},
+       "\nq\n1. 0. 0. 1. 297.50 632.00 cm\n595.00 0. 0. 420.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 "
+       "Do\nQ"},
       {"margin 36 from the top-left", 2480, 3508, 595, 842, 36, "[0 0 595 842 ]",
-       "\nq\n1. 0. 0. 1. 297.50 436.50 cm\n523.00 0. 0. 739.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 Do\nQ"},
+       "\nq\n1. 0. 0. 1. 297.50 436.50 cm\n523.00 0. 0. 739.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 "
+       "Do\nQ"},
       {"image size plus margins", 100, 50, 0, 0, 10, "[0 0 120 70 ]",
-       "\nq\n1. 0. 0. 1. 60.00 35.00 cm\n100.00 0. 0. 50.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 Do\nQ"},
+       "\nq\n1. 0. 0. 1. 60.00 35.00 cm\n100.00 0. 0. 50.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 "
+       "Do\nQ"},
       {"tiny drawn side stays one point", 3000, 1, 595, 842, 0, "[0 0 595 842 ]",
-       "\nq\n1. 0. 0. 1. 297.50 841.50 cm\n595.00 0. 0. 1.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 Do\nQ"},
+       "\nq\n1. 0. 0. 1. 297.50 841.50 cm\n595.00 0. 0. 1.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n/GSF255 gs\n/lm0 "
+       "Do\nQ"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -63,9 +69,9 @@ TEST(PDFPageImage, RotationOpacityAndDrawnSizeRules) {
   TIOParams params;
   TPDFBuilder builder;
   builder.AddPage(400, 300);
-  builder.AddImage(10, 20, 0, 0, page, 0, 0.5, params, {});     // pixel size
-  builder.AddImage(10, 20, 50, -1, page, 90, 1, params, {});    // height from width
-  builder.AddImage(10, 20, -1, 10, page, 0, 1, params, {});     // width from height
+  builder.AddImage(10, 20, 0, 0, page, 0, 0.5, params, {});   // pixel size
+  builder.AddImage(10, 20, 50, -1, page, 90, 1, params, {});  // height from width
+  builder.AddImage(10, 20, -1, 10, page, 0, 1, params, {});   // width from height
   const test::ParsedDocument pdf(test::SaveBuilder(builder));
   EXPECT_EQ(ContentOf(pdf),
             "\nq\n1. 0. 0. 1. 110.00 230.00 cm\n200.00 0. 0. 100.00 0. 0. cm\n1. 0. 0. 1. -0.50 -0.50 cm\n"
@@ -136,6 +142,7 @@ TEST(PDFPageImage, BilevelCodingsDecodeToTheStoredPixels) {
       {ioPDF_G3FAX2D, "/Filter /CCITTFaxDecode\n/DecodeParms << /K 1\n", ioPDF_G3FAX2D},
       {ioPDF_JPEG, "/Filter /CCITTFaxDecode\n/DecodeParms << /K 1\n", ioPDF_G3FAX2D},
       {ioPDF_LZW, "/Filter /LZWDecode\n", ioPDF_LZW},
+      {ioPDF_JBIG2, "/Filter /JBIG2Decode\n", ioPDF_JBIG2},
   };
   test::TempFolder folder;
   // 621 pixels: rows of 78 bytes whose last byte is partly padding.
@@ -165,8 +172,7 @@ TEST(PDFPageImage, BilevelCodingsDecodeToTheStoredPixels) {
                            "/EncodedByteAlign false\n/EndOfBlock false\n>>\n"),
                 std::string::npos);
     }
-    EXPECT_NE(image.find("/ColorSpace /DeviceGray\n/BitsPerComponent 1\n/Width 621\n/Height 877\n"),
-              std::string::npos);
+    EXPECT_NE(image.find("/ColorSpace /DeviceGray\n/BitsPerComponent 1\n/Width 621\n/Height 877\n"), std::string::npos);
     EXPECT_EQ(test::CountBilevelDifferences(page, ExtractImage(folder, path)), 0);
   }
 }
@@ -175,11 +181,15 @@ TEST(PDFPageImage, BilevelPageRendersBackToItsPixels) {
   test::TempFolder folder;
   // A4 at 75 dpi, 621 pixels wide.
   const TPageBitmap page = test::DrawLetterPage(621, 877, pf1Bit);
-  TIOParams params;  // the saver's choice for black and white: Group 4
-  const std::string path = WriteOnePage(folder, page, params);
-  const test::ToolResult render = test::RunTool(kRenderOptions + "-mono " + path + " " + folder.File("render"));
-  ASSERT_EQ(render.status, 0) << render.output;
-  EXPECT_EQ(test::CountBilevelDifferences(page, test::ReadNetpbm(folder.File("render-1.pbm")), kRenderScale), 0);
+  // The saver's choice for black and white (Group 4), and JBIG2 on request.
+  for (const TIOPDFCompression compression : {ioPDF_G4FAX, ioPDF_JBIG2}) {
+    TIOParams params;
+    params.PDF_Compression = compression;
+    const std::string path = WriteOnePage(folder, page, params);
+    const test::ToolResult render = test::RunTool(kRenderOptions + "-mono " + path + " " + folder.File("render"));
+    ASSERT_EQ(render.status, 0) << render.output;
+    EXPECT_EQ(test::CountBilevelDifferences(page, test::ReadNetpbm(folder.File("render-1.pbm")), kRenderScale), 0);
+  }
 }
 
 TEST(PDFPageImage, ColourCodings) {
@@ -222,7 +232,8 @@ TEST(PDFPageImage, GreyJpegPageIsOneComponentDeviceGray) {
   params.JPEG_ColorSpace = ioJPEG_GRAYLEV;
   const std::string path = WriteOnePage(folder, page, params);
   const test::ParsedDocument pdf(test::ReadFileText(path));
-  EXPECT_NE(pdf.Object(6).find("/Filter /DCTDecode\n/ColorSpace /DeviceGray\n/BitsPerComponent 8\n"), std::string::npos);
+  EXPECT_NE(pdf.Object(6).find("/Filter /DCTDecode\n/ColorSpace /DeviceGray\n/BitsPerComponent 8\n"),
+            std::string::npos);
   const test::ToolResult list = test::RunTool("pdfimages -list " + path);
   EXPECT_TRUE(std::regex_search(list.output, std::regex("image +414 +585 +gray +1 +8 +jpeg"))) << list.output;
 }
