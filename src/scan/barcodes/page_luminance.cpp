@@ -76,4 +76,25 @@ TLuminanceImage NegativeLuminance(const TLuminanceImage& image, int x, int y, in
   return negative;
 }
 
+TLuminanceImage DoubledLuminance(const TLuminanceImage& image, int x, int y, int width, int height) {
+  TLuminanceImage doubled{std::vector<std::uint8_t>(std::size_t(4) * std::size_t(width) * std::size_t(height)),
+                          2 * width, 2 * height};
+  // Output pixel centres fall a quarter pixel either side of an input centre:
+  // weights 3:1 towards the nearer neighbour, edges repeated.
+  const auto at = [&](int col, int row) {
+    return int(image.pixels[std::size_t(image.width) * std::size_t(y + std::clamp(row, 0, height - 1)) +
+                            std::size_t(x + std::clamp(col, 0, width - 1))]);
+  };
+  for (int oy = 0; oy < doubled.height; ++oy) {
+    const int row = oy / 2, otherRow = oy % 2 == 0 ? row - 1 : row + 1;
+    std::uint8_t* out = doubled.pixels.data() + std::size_t(doubled.width) * std::size_t(oy);
+    for (int ox = 0; ox < doubled.width; ++ox) {
+      const int col = ox / 2, otherCol = ox % 2 == 0 ? col - 1 : col + 1;
+      const int sum = 9 * at(col, row) + 3 * at(otherCol, row) + 3 * at(col, otherRow) + at(otherCol, otherRow);
+      out[ox] = static_cast<std::uint8_t>((sum + 8) / 16);
+    }
+  }
+  return doubled;
+}
+
 }  // namespace quorvane

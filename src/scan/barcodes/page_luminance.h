@@ -25,4 +25,9 @@ void PageLuminance(const TPageView& page, TLuminanceImage& image);
 // codes printed light on dark. The part must lie within the image.
 TLuminanceImage NegativeLuminance(const TLuminanceImage& image, int x, int y, int width, int height);
 
+// The part of `image` at (x, y) at twice its size, interpolated between the
+// pixels, for a second look at a code whose bars are only a pixel or two wide.
+// The part must lie within the image and be at least 2 x 2 pixels.
+TLuminanceImage DoubledLuminance(const TLuminanceImage& image, int x, int y, int width, int height);
+
 }  // namespace quorvane

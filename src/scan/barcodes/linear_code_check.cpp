@@ -1,0 +1,85 @@
+#define ZX_USE_UTF8 1
+#include "scan/barcodes/linear_code_check.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <string>
+
+namespace quorvane {
+
+namespace {
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// GTIN check digit: from the right, the digits before it weigh 3, 1, 3, ...
+bool HasGtinCheckDigit(const std::string& digits) {
+  if (!AllDigits(digits)) return false;
+  int sum = 0;
+  int weight = 3;
+  for (auto it = digits.rbegin() + 1; it != digits.rend(); ++it, weight = 4 - weight) sum += (*it - '0') * weight;
+  return (10 - sum % 10) % 10 == digits.back() - '0';
+}
+
+// The code's bounding box with room for its bars above and below the lines
+// that were read and for its quiet zones, within the image.
+struct Area {
+  int x0, y0, x1, y1;
+};
+
+Area AreaAround(const ZXing::Position& corners, const TLuminanceImage& image) {
+  int x0 = image.width, y0 = image.height, x1 = 0, y1 = 0;
+  for (const ZXing::PointI& p : corners) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  const int room = std::max(x1 - x0, y1 - y0) / 6 + 8;
+  return {std::max(0, x0 - room), std::max(0, y0 - room), std::min(image.width, x1 + room),
+          std::min(image.height, y1 + room)};
+}
+
+bool Gives(const ZXing::ImageView& view, const ZXing::Result& result, ZXing::Binarizer binarizer) {
+  ZXing::DecodeHints hints;
+  hints.setFormats(result.format());
+  hints.setTryHarder(true);
+  hints.setTryRotate(true);
+  hints.setTryDownscale(false);
+  hints.setBinarizer(binarizer);
+  const ZXing::Results again = ZXing::ReadBarcodes(view, hints);
+  return std::any_of(again.begin(), again.end(), [&](const ZXing::Result& r) { return r.text() == result.text(); });
+}
+
+}  // namespace
+
+bool IsLinearFormat(ZXing::BarcodeFormat format) {
+  return ZXing::BarcodeFormats(ZXing::BarcodeFormat::LinearCodes).testFlag(format);
+}
+
+bool FollowsSymbologyRules(const ZXing::Result& result) {
+  const std::string text = result.text();
+  switch (result.format()) {
+    case ZXing::BarcodeFormat::ITF: return AllDigits(text) && text.size() % 2 == 0 && text.size() >= 6;
+    case ZXing::BarcodeFormat::EAN13:
+    case ZXing::BarcodeFormat::EAN8:
+    case ZXing::BarcodeFormat::UPCA: return HasGtinCheckDigit(text);
+    default: return true;
+  }
+}
+
+bool ConfirmedOnItsArea(const TLuminanceImage& image, const ZXing::Result& result, ZXing::Binarizer binarizer) {
+  const Area a = AreaAround(result.position(), image);
+  if (a.x1 - a.x0 < 2 || a.y1 - a.y0 < 2) return false;
+  const ZXing::ImageView page{image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum};
+  const ZXing::Binarizer other =
+      binarizer == ZXing::Binarizer::FixedThreshold ? ZXing::Binarizer::LocalAverage : ZXing::Binarizer::FixedThreshold;
+  if (Gives(page.cropped(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0), result, other)) return true;
+  const TLuminanceImage doubled = DoubledLuminance(image, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+  return Gives({doubled.pixels.data(), doubled.width, doubled.height, ZXing::ImageFormat::Lum}, result,
+               ZXing::Binarizer::LocalAverage);
+}
+
+}  // namespace quorvane
