@@ -141,6 +141,7 @@ QStringList ReadPageCodes(const TPageView& page) {
   // and memory handed back to the system would have to be faulted in again.
   thread_local TLuminanceImage luminance;
   PageLuminance(page, luminance);
+  if (IsSpeckled(luminance)) Despeckle(luminance);
   return DecodeLuminance(luminance, FindCodeRegions(luminance));
 }
 

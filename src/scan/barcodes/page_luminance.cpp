@@ -44,7 +44,59 @@ QV_WITH_AVX2_CLONE void BGRRowToLuminance(const std::uint8_t* bgr, int width, st
   }
 }
 
+// A pixel this much darker or lighter than each of its four neighbours is a speck.
+constexpr int kSpeckContrast = 64;
+// Specks on more than one sampled pixel in this many make a page speckled.
+constexpr int kSpeckledOneIn = 2000;
+constexpr int kSpeckSampleRowStep = 8;
+
+// 0 for no speck at (x, y), else the mean of the four neighbours (at least 1).
+// (x, y) must not lie on the image's border.
+int SpeckReplacement(const std::uint8_t* p, int width) {
+  const int v = *p, left = p[-1], right = p[1], up = p[-width], down = p[width];
+  const bool dark =
+      left - v > kSpeckContrast && right - v > kSpeckContrast && up - v > kSpeckContrast && down - v > kSpeckContrast;
+  const bool light =
+      v - left > kSpeckContrast && v - right > kSpeckContrast && v - up > kSpeckContrast && v - down > kSpeckContrast;
+  if (!dark && !light) return 0;
+  return std::max(1, (left + right + up + down + 2) / 4);
+}
+
 }  // namespace
+
+bool IsSpeckled(const TLuminanceImage& image) {
+  long long sampled = 0, specks = 0;
+  for (int y = 1; y + 1 < image.height; y += kSpeckSampleRowStep) {
+    const std::uint8_t* row = image.pixels.data() + std::size_t(image.width) * std::size_t(y);
+    for (int x = 1; x + 1 < image.width; ++x) specks += SpeckReplacement(row + x, image.width) != 0;
+    sampled += image.width - 2;
+  }
+  return specks * kSpeckledOneIn > sampled;
+}
+
+void Despeckle(TLuminanceImage& image) {
+  // Decided on the original rows: a row's changes are written one row later.
+  std::vector<std::uint8_t> pending(std::size_t(std::max(image.width, 0)));
+  std::vector<std::uint8_t> current(pending.size());
+  for (int y = 1; y + 1 < image.height; ++y) {
+    std::uint8_t* row = image.pixels.data() + std::size_t(image.width) * std::size_t(y);
+    for (int x = 1; x + 1 < image.width; ++x)
+      current[std::size_t(x)] = std::uint8_t(SpeckReplacement(row + x, image.width));
+    if (y > 1) {
+      std::uint8_t* above = row - image.width;
+      for (int x = 1; x + 1 < image.width; ++x) {
+        if (pending[std::size_t(x)] != 0) above[x] = pending[std::size_t(x)];
+      }
+    }
+    std::swap(pending, current);
+  }
+  if (image.height > 2) {
+    std::uint8_t* last = image.pixels.data() + std::size_t(image.width) * std::size_t(image.height - 2);
+    for (int x = 1; x + 1 < image.width; ++x) {
+      if (pending[std::size_t(x)] != 0) last[x] = pending[std::size_t(x)];
+    }
+  }
+}
 
 TLuminanceImage PageLuminance(const TPageView& page) {
   TLuminanceImage image;
