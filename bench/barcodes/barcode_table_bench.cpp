@@ -1,12 +1,15 @@
 // The reading table: generated pages (symbology x resolution x condition, five
 // pages a cell) through our page reader and through zbar, side by side.
 // Per cell: pages read completely, pages with a wrong text, milliseconds per page.
+// zbar's columns never change with our reader: with QV_TABLE_WITHOUT_ZBAR set
+// they are left out, and the run takes a third of the time.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <zbar.h>
 #include <zint.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -99,12 +102,14 @@ std::vector<std::string> ReadOurs(const TPageBitmap& page, double& ms) {
 void BM_ReadingTable(benchmark::State& state, TTableCell cell) {
   Score ours, zbar;
   const std::string name = testing::CellName(cell);
+  const bool withZbar = std::getenv("QV_TABLE_WITHOUT_ZBAR") == nullptr;
   for (auto _ : state) {
     for (int i = 0; i < kPagesPerCell; ++i) {
       const TTablePage page = testing::DrawTablePage(cell, i, kPageHeightMm);
       double ms = 0;
       const std::vector<std::string> ourTexts = ReadOurs(page.page, ms);
       ours.Add(ourTexts, page.expected, ms, "ours", name);
+      if (!withZbar) continue;
       const std::vector<std::string> zbarTexts = ReadZbar(page.page, ms);
       zbar.Add(zbarTexts, page.expected, ms, "zbar", name);
     }
@@ -113,6 +118,7 @@ void BM_ReadingTable(benchmark::State& state, TTableCell cell) {
   state.counters["ours_read"] = ours.read;
   state.counters["ours_wrong"] = ours.wrong;
   state.counters["ours_ms"] = ours.ms / kPagesPerCell;
+  if (!withZbar) return;
   state.counters["zbar_read"] = zbar.read;
   state.counters["zbar_wrong"] = zbar.wrong;
   state.counters["zbar_ms"] = zbar.ms / kPagesPerCell;

@@ -10,6 +10,12 @@ namespace quorvane {
 
 namespace {
 
+// Interleaved 2 of 5 has neither a fixed length nor a check digit: a line
+// across a turned code that leaves its end early gives a shorter text, which
+// a look at the same area may repeat. Such texts rest on a line or two; a
+// whole code is read on many.
+constexpr int kMinItfLines = 3;
+
 bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -37,18 +43,23 @@ Area AreaAround(const ZXing::Position& corners, const TLuminanceImage& image) {
     x1 = std::max(x1, p.x);
     y1 = std::max(y1, p.y);
   }
-  const int room = std::max(x1 - x0, y1 - y0) / 6 + 8;
+  const int room = std::max(x1 - x0, y1 - y0) / 2 + 8;
   return {std::max(0, x0 - room), std::max(0, y0 - room), std::min(image.width, x1 + room),
           std::min(image.height, y1 + room)};
 }
 
-bool Gives(const ZXing::ImageView& view, const ZXing::Result& result, ZXing::Binarizer binarizer) {
+ZXing::ImageView View(const TLuminanceImage& image) {
+  return {image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum};
+}
+
+// The decoder's own threshold only: its fixed-threshold binarizer trips an
+// assertion on some turned codes (ZXing-C++ 1.4).
+bool Gives(const ZXing::ImageView& view, const ZXing::Result& result) {
   ZXing::DecodeHints hints;
   hints.setFormats(result.format());
   hints.setTryHarder(true);
   hints.setTryRotate(true);
   hints.setTryDownscale(false);
-  hints.setBinarizer(binarizer);
   const ZXing::Results again = ZXing::ReadBarcodes(view, hints);
   return std::any_of(again.begin(), again.end(), [&](const ZXing::Result& r) { return r.text() == result.text(); });
 }
@@ -62,7 +73,8 @@ bool IsLinearFormat(ZXing::BarcodeFormat format) {
 bool FollowsSymbologyRules(const ZXing::Result& result) {
   const std::string text = result.text();
   switch (result.format()) {
-    case ZXing::BarcodeFormat::ITF: return AllDigits(text) && text.size() % 2 == 0 && text.size() >= 6;
+    case ZXing::BarcodeFormat::ITF:
+      return AllDigits(text) && text.size() % 2 == 0 && text.size() >= 6 && result.lineCount() >= kMinItfLines;
     case ZXing::BarcodeFormat::EAN13:
     case ZXing::BarcodeFormat::EAN8:
     case ZXing::BarcodeFormat::UPCA: return HasGtinCheckDigit(text);
@@ -70,16 +82,17 @@ bool FollowsSymbologyRules(const ZXing::Result& result) {
   }
 }
 
-bool ConfirmedOnItsArea(const TLuminanceImage& image, const ZXing::Result& result, ZXing::Binarizer binarizer) {
+bool ConfirmedOnItsArea(const TLuminanceImage& image, const ZXing::Result& result, TThreshold threshold) {
   const Area a = AreaAround(result.position(), image);
-  if (a.x1 - a.x0 < 2 || a.y1 - a.y0 < 2) return false;
-  const ZXing::ImageView page{image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum};
-  const ZXing::Binarizer other =
-      binarizer == ZXing::Binarizer::FixedThreshold ? ZXing::Binarizer::LocalAverage : ZXing::Binarizer::FixedThreshold;
-  if (Gives(page.cropped(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0), result, other)) return true;
-  const TLuminanceImage doubled = DoubledLuminance(image, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
-  return Gives({doubled.pixels.data(), doubled.width, doubled.height, ZXing::ImageFormat::Lum}, result,
-               ZXing::Binarizer::LocalAverage);
+  const int width = a.x1 - a.x0, height = a.y1 - a.y0;
+  if (width < 2 || height < 2) return false;
+  const bool otherThreshold = threshold == TThreshold::Decoders
+                                  ? Gives(View(ThresholdedLuminance(image, a.x0, a.y0, width, height)), result)
+                                  : Gives(View(image).cropped(a.x0, a.y0, width, height), result);
+  if (otherThreshold) return true;
+  const TLuminanceImage doubled = DoubledLuminance(image, a.x0, a.y0, width, height);
+  return Gives(View(doubled), result) ||
+         Gives(View(ThresholdedLuminance(doubled, 0, 0, doubled.width, doubled.height)), result);
 }
 
 }  // namespace quorvane

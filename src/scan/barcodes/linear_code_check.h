@@ -1,6 +1,5 @@
 #pragma once
 
-#include <ZXing/DecodeHints.h>
 #include <ZXing/Result.h>
 
 #include "scan/barcodes/page_luminance.h"
@@ -12,13 +11,17 @@ namespace quorvane {
 bool IsLinearFormat(ZXing::BarcodeFormat format);
 
 // Rules of the symbology that the decoder does not insist on: Interleaved 2 of 5
-// holds pairs of digits, at least three pairs; EAN and UPC end in their check digit.
+// holds pairs of digits, at least three pairs, read alike on at least three
+// lines; EAN and UPC end in their check digit.
 bool FollowsSymbologyRules(const ZXing::Result& result);
 
+// How a pass looked at the image it read.
+enum class TThreshold { Decoders, Ours };
+
 // A second, independent look at a linear code that a pass over `image` read
-// with `binarizer`: the area around the code is read again with the other
-// threshold, and then at twice its size. The code counts only when one of
-// them gives the same symbology and text.
-bool ConfirmedOnItsArea(const TLuminanceImage& image, const ZXing::Result& result, ZXing::Binarizer binarizer);
+// with `threshold`: the area around the code is read again with the other
+// threshold, and at twice its size. The code counts only when one of them
+// gives the same symbology and text.
+bool ConfirmedOnItsArea(const TLuminanceImage& image, const ZXing::Result& result, TThreshold threshold);
 
 }  // namespace quorvane

@@ -19,7 +19,7 @@ namespace {
 constexpr auto kCentredFormats =
     ZXing::BarcodeFormat::DataMatrix | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::MaxiCode;
 
-ZXing::DecodeHints Hints(ZXing::BarcodeFormats formats, ZXing::Binarizer binarizer = ZXing::Binarizer::LocalAverage) {
+ZXing::DecodeHints Hints(ZXing::BarcodeFormats formats) {
   ZXing::DecodeHints hints;
   hints.setFormats(formats);
   hints.setTryHarder(true);
@@ -27,7 +27,7 @@ ZXing::DecodeHints Hints(ZXing::BarcodeFormats formats, ZXing::Binarizer binariz
   // The library's own downscaling trips an assertion when it meets a linear
   // code on two scales (ZXing-C++ 1.4); pages are read at scan resolution.
   hints.setTryDownscale(false);
-  hints.setBinarizer(binarizer);
+  hints.setBinarizer(ZXing::Binarizer::LocalAverage);
   return hints;
 }
 
@@ -51,10 +51,10 @@ bool SameCode(const TFoundCode& a, const TFoundCode& b) {
 }
 
 // One decoder call: the image it read, lying at (dx, dy) on the page at
-// `scale` times its size, and its threshold.
+// `scale` times its size, and whose threshold made it black and white.
 struct TPass {
   const TLuminanceImage& image;
-  ZXing::Binarizer binarizer;
+  TThreshold threshold;
   int dx = 0;
   int dy = 0;
   int scale = 1;
@@ -64,7 +64,7 @@ struct TPass {
 // second look at its area gives the same text: a wrong text would name a document.
 bool Sure(const ZXing::Result& result, const TPass& pass) {
   return !IsLinearFormat(result.format()) ||
-         (FollowsSymbologyRules(result) && ConfirmedOnItsArea(pass.image, result, pass.binarizer));
+         (FollowsSymbologyRules(result) && ConfirmedOnItsArea(pass.image, result, pass.threshold));
 }
 
 // Adds what one decoder call found.
@@ -97,18 +97,18 @@ bool HoldsFoundCode(const std::vector<TFoundCode>& found, const TPageRegion& r) 
 void ReadDoubled(const TLuminanceImage& image, const TPageRegion& r, std::vector<TFoundCode>& found) {
   if (HoldsFoundCode(found, r)) return;
   const TLuminanceImage doubled = DoubledLuminance(image, r.x, r.y, r.width, r.height);
-  for (const ZXing::Binarizer binarizer : {ZXing::Binarizer::LocalAverage, ZXing::Binarizer::FixedThreshold}) {
-    AddNew(found, ZXing::ReadBarcodes(View(doubled), Hints(ZXing::BarcodeFormat::LinearCodes, binarizer)),
-           {doubled, binarizer, r.x, r.y, 2});
-    if (HoldsFoundCode(found, r)) return;
-  }
+  const ZXing::DecodeHints linear = Hints(ZXing::BarcodeFormat::LinearCodes);
+  AddNew(found, ZXing::ReadBarcodes(View(doubled), linear), {doubled, TThreshold::Decoders, r.x, r.y, 2});
+  if (HoldsFoundCode(found, r)) return;
+  const TLuminanceImage thresholded = ThresholdedLuminance(doubled, 0, 0, doubled.width, doubled.height);
+  AddNew(found, ZXing::ReadBarcodes(View(thresholded), linear), {doubled, TThreshold::Ours, r.x, r.y, 2});
 }
 
 // Light codes on dark ground: the decoder reads the negative of the region.
 void ReadNegative(const TLuminanceImage& image, const TPageRegion& r, const ZXing::DecodeHints& hints,
                   std::vector<TFoundCode>& found) {
   const TLuminanceImage negative = NegativeLuminance(image, r.x, r.y, r.width, r.height);
-  AddNew(found, ZXing::ReadBarcodes(View(negative), hints), {negative, hints.binarizer(), r.x, r.y});
+  AddNew(found, ZXing::ReadBarcodes(View(negative), hints), {negative, TThreshold::Decoders, r.x, r.y});
 }
 
 }  // namespace
@@ -118,12 +118,12 @@ QStringList DecodeLuminance(const TLuminanceImage& image, const TCodeRegions& re
   const ZXing::DecodeHints centred = Hints(kCentredFormats);
   const ZXing::DecodeHints any = Hints(ZXing::BarcodeFormat::Any);
   std::vector<TFoundCode> found;
-  AddNew(found, ZXing::ReadBarcodes(page, PageHints()), {image, ZXing::Binarizer::LocalAverage});
+  AddNew(found, ZXing::ReadBarcodes(page, PageHints()), {image, TThreshold::Decoders});
   for (const TPageRegion& r : regions.bars) ReadDoubled(image, r, found);
   // The matrix-code passes read no linear code, so their results need no second look.
   for (const TPageRegion& r : regions.matrix) {
     AddNew(found, ZXing::ReadBarcodes(page.cropped(r.x, r.y, r.width, r.height), centred),
-           {image, centred.binarizer(), r.x, r.y});
+           {image, TThreshold::Decoders, r.x, r.y});
   }
   for (const TPageRegion& r : regions.matrix) ReadNegative(image, r, centred, found);
   for (const TPageRegion& r : regions.darkGround) ReadNegative(image, r, any, found);

@@ -128,6 +128,23 @@ TLuminanceImage NegativeLuminance(const TLuminanceImage& image, int x, int y, in
   return negative;
 }
 
+TLuminanceImage ThresholdedLuminance(const TLuminanceImage& image, int x, int y, int width, int height) {
+  TLuminanceImage part{std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height)), width, height};
+  const auto row = [&](int r) { return image.pixels.data() + std::size_t(image.width) * std::size_t(y + r) + x; };
+  int darkest = 255, lightest = 0;
+  for (int r = 0; r < height; ++r) {
+    const auto [lo, hi] = std::minmax_element(row(r), row(r) + width);
+    darkest = std::min(darkest, int(*lo));
+    lightest = std::max(lightest, int(*hi));
+  }
+  const int threshold = (darkest + lightest + 1) / 2;
+  for (int r = 0; r < height; ++r) {
+    std::transform(row(r), row(r) + width, part.pixels.data() + std::size_t(width) * std::size_t(r),
+                   [threshold](std::uint8_t v) { return static_cast<std::uint8_t>(v < threshold ? 0 : 255); });
+  }
+  return part;
+}
+
 TLuminanceImage DoubledLuminance(const TLuminanceImage& image, int x, int y, int width, int height) {
   TLuminanceImage doubled{std::vector<std::uint8_t>(std::size_t(4) * std::size_t(width) * std::size_t(height)),
                           2 * width, 2 * height};

@@ -34,6 +34,10 @@ bool IsSpeckled(const TLuminanceImage& image);
 // neighbours; edges and lines of print, which have neighbours like them, stay.
 void Despeckle(TLuminanceImage& image);
 
+// The part of `image` at (x, y) in black and white, split halfway between its
+// darkest and lightest pixel: a threshold of our own, independent of the decoder's.
+TLuminanceImage ThresholdedLuminance(const TLuminanceImage& image, int x, int y, int width, int height);
+
 // The part of `image` at (x, y) at twice its size, interpolated between the
 // pixels, for a second look at a code whose bars are only a pixel or two wide.
 // The part must lie within the image and be at least 2 x 2 pixels.
