@@ -43,6 +43,8 @@ TEST(ReadingTable, ReadsEveryCodeAndNeverAWrongText) {
       // Bars about two pixels wide.
       {{BARCODE_CODE128, 150, TPageCondition::CleanColour}, true},
       {{BARCODE_CODE128, 150, TPageCondition::Turned180}, true},
+      // Page 2 made the decoder's fixed threshold abort the program.
+      {{BARCODE_C25INTER, 150, TPageCondition::Turned90}, true},
       {{BARCODE_CODE39, 150, TPageCondition::TwoCodes}, true},
       {{BARCODE_EANX, 150, TPageCondition::CleanGrey}, true},
       {{BARCODE_EANX, 150, TPageCondition::PageEdge}, true},
