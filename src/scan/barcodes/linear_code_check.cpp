@@ -30,7 +30,8 @@ bool HasGtinCheckDigit(const std::string& digits) {
 }
 
 // The code's bounding box with room for its bars above and below the lines
-// that were read and for its quiet zones, within the image.
+// that were read, and along the code for its quiet zones and for the rest of
+// it, should the lines have left it early; within the image.
 struct Area {
   int x0, y0, x1, y1;
 };
@@ -43,9 +44,12 @@ Area AreaAround(const ZXing::Position& corners, const TLuminanceImage& image) {
     x1 = std::max(x1, p.x);
     y1 = std::max(y1, p.y);
   }
-  const int room = std::max(x1 - x0, y1 - y0) / 2 + 8;
-  return {std::max(0, x0 - room), std::max(0, y0 - room), std::min(image.width, x1 + room),
-          std::min(image.height, y1 + room)};
+  const int length = std::max(x1 - x0, y1 - y0);
+  const int along = length / 2 + 8, across = length / 6 + 8;
+  const bool lying = x1 - x0 >= y1 - y0;
+  const int roomX = lying ? along : across, roomY = lying ? across : along;
+  return {std::max(0, x0 - roomX), std::max(0, y0 - roomY), std::min(image.width, x1 + roomX),
+          std::min(image.height, y1 + roomY)};
 }
 
 ZXing::ImageView View(const TLuminanceImage& image) {
