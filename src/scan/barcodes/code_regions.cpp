@@ -18,6 +18,15 @@ constexpr int kMinSolidPatchPermille = 300;
 constexpr int kMaxPatchPermille = 750;
 constexpr int kMinFillPermille = 500;
 constexpr int kMinSolidFillPermille = 750;
+// Bars: at least one dark-light edge per this many pixels of a block in one
+// direction, and at most a third as many in the other (print has both).
+constexpr int kMaxPixelsPerBarEdge = 8;
+constexpr int kMinBarEdgeRatio = 3;
+// A linear code's bars cover at least this many blocks along the code (8 mm) and across it (4 mm).
+constexpr int kMinBarPatchLength = 6;
+constexpr int kMinBarPatchWidth = 3;
+// Room for the quiet zones and the ends of the bars, about 4 mm.
+constexpr int kBarQuietZoneBlocks = 3;
 // Ground dark enough to carry a light code.
 constexpr int kMinDarkGroundPermille = 600;
 // Largest patch taken for a matrix code, in blocks (about 70 mm).
@@ -27,19 +36,35 @@ constexpr int kMaxAspect = 3;
 // Block edge: about 1.35 mm on a page of A4 width, so the smallest codes on
 // documents, with their quiet zones, cover at least two blocks either way
 // whatever the resolution.
-int BlockSize(int pageWidth) {
-  return std::clamp(pageWidth / 155, 8, 32);
-}
+int BlockSize(int pageWidth) { return std::clamp(pageWidth / 155, 8, 32); }
 
-// Dark pixels counted per square block of the page.
+// Dark pixels, and edges between dark and light along and across the rows,
+// counted per square block of the page.
 class BlockMap {
  public:
   explicit BlockMap(const TLuminanceImage& image)
-      : image_(image), block_(BlockSize(image.width)), columns_((image.width + block_ - 1) / block_),
-        rows_((image.height + block_ - 1) / block_), dark_(std::size_t(columns_) * std::size_t(rows_), 0) {
+      : image_(image),
+        block_(BlockSize(image.width)),
+        columns_((image.width + block_ - 1) / block_),
+        rows_((image.height + block_ - 1) / block_),
+        dark_(std::size_t(columns_) * std::size_t(rows_), 0),
+        along_(dark_.size(), 0),
+        across_(dark_.size(), 0) {
+    // Row by row in flat loops the compiler vectorises: which pixels are dark,
+    // where that changes along the row and from the row above.
+    const std::size_t width = std::size_t(image.width);
+    std::vector<std::uint8_t> dark(width), above(width), along(width, 0), across(width);
     for (int y = 0; y < image.height; ++y) {
-      CountDarkInRow(image.pixels.data() + std::size_t(image.width) * std::size_t(y),
-                     dark_.data() + std::size_t(y / block_) * std::size_t(columns_));
+      const std::uint8_t* row = image.pixels.data() + width * std::size_t(y);
+      for (std::size_t x = 0; x < width; ++x) dark[x] = row[x] < kDark;
+      for (std::size_t x = 0; x + 1 < width; ++x) along[x] = dark[x] ^ dark[x + 1];
+      if (y == 0) above = dark;
+      for (std::size_t x = 0; x < width; ++x) across[x] = dark[x] ^ above[x];
+      const std::size_t first = std::size_t(y / block_) * std::size_t(columns_);
+      AddPerBlock(dark.data(), dark_.data() + first);
+      AddPerBlock(along.data(), along_.data() + first);
+      AddPerBlock(across.data(), across_.data() + first);
+      std::swap(dark, above);
     }
   }
 
@@ -52,20 +77,22 @@ class BlockMap {
            std::min(block_, image_.height - (i / columns_) * block_);
   }
   int Permille(int i) const { return Dark(i) * 1000 / Pixels(i); }
+  int EdgesAlongRows(int i) const { return along_[std::size_t(i)]; }
+  int EdgesAcrossRows(int i) const { return across_[std::size_t(i)]; }
 
  private:
-  void CountDarkInRow(const std::uint8_t* row, int* blockCounts) const {
+  void AddPerBlock(const std::uint8_t* flags, int* blockCounts) const {
     for (int x0 = 0, b = 0; x0 < image_.width; x0 += block_, ++b) {
       const int x1 = std::min(x0 + block_, image_.width);
-      int dark = 0;
-      for (int x = x0; x < x1; ++x) dark += row[x] < kDark;
-      blockCounts[b] += dark;
+      int count = 0;
+      for (int x = x0; x < x1; ++x) count += flags[x];
+      blockCounts[b] += count;
     }
   }
 
   const TLuminanceImage& image_;
   int block_, columns_, rows_;
-  std::vector<int> dark_;
+  std::vector<int> dark_, along_, across_;
 };
 
 struct Patch {
@@ -139,14 +166,28 @@ TPageRegion CentredRegion(const Patch& p, int block, const TLuminanceImage& imag
   return {cx - half, cy - half, 2 * half, 2 * half};
 }
 
-// The patch with room on every side, within the page: a light code on dark
-// ground lies inside its ground, which the code itself may break up.
-TPageRegion SurroundingRegion(const Patch& p, int block, const TLuminanceImage& image) {
-  const int room = std::max({2, p.Width() / 2, p.Height() / 2});
+// The patch with `room` blocks on every side, within the page.
+TPageRegion PaddedRegion(const Patch& p, int room, int block, const TLuminanceImage& image) {
   const int x0 = std::max(0, (p.x0 - room) * block), y0 = std::max(0, (p.y0 - room) * block);
   const int x1 = std::min(image.width, (p.x1 + 1 + room) * block);
   const int y1 = std::min(image.height, (p.y1 + 1 + room) * block);
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A light code on dark ground lies inside its ground, which the code itself may break up.
+TPageRegion SurroundingRegion(const Patch& p, int block, const TLuminanceImage& image) {
+  return PaddedRegion(p, std::max({2, p.Width() / 2, p.Height() / 2}), block, image);
+}
+
+// Edges `many` times over the block, and `few` at most a third of that: bars
+// running across the direction of `many`.
+bool BarBlock(int many, int few, int pixels) {
+  return many * kMaxPixelsPerBarEdge >= pixels && few * kMinBarEdgeRatio <= many;
+}
+
+bool CouldBeLinearCode(const Patch& p, bool barsUpright) {
+  const int along = barsUpright ? p.Width() : p.Height(), across = barsUpright ? p.Height() : p.Width();
+  return along >= kMinBarPatchLength && across >= kMinBarPatchWidth;
 }
 
 }  // namespace
@@ -160,6 +201,16 @@ TCodeRegions FindCodeRegions(const TLuminanceImage& image) {
   };
   for (const Patch& p : Patches(map, codeLike)) {
     if (CouldBeMatrixCode(p)) regions.matrix.push_back(CentredRegion(p, map.Block(), image));
+  }
+  for (const bool upright : {true, false}) {
+    const auto bars = [&](int i) {
+      const int along = map.EdgesAlongRows(i), across = map.EdgesAcrossRows(i);
+      return upright ? BarBlock(along, across, map.Pixels(i)) : BarBlock(across, along, map.Pixels(i));
+    };
+    for (const Patch& p : Patches(map, bars)) {
+      if (CouldBeLinearCode(p, upright))
+        regions.bars.push_back(PaddedRegion(p, kBarQuietZoneBlocks, map.Block(), image));
+    }
   }
   const auto darkGround = [&](int i) { return map.Permille(i) >= kMinDarkGroundPermille; };
   for (const Patch& p : Patches(map, darkGround)) {

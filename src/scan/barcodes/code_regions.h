@@ -24,6 +24,9 @@ struct TCodeRegions {
   // Mostly dark areas: the only places a code printed light on dark can be,
   // since such a code needs a dark quiet zone around it.
   std::vector<TPageRegion> darkGround;
+  // Patches of bars, upright or lying: where a linear code may be whose bars
+  // are too thin for the whole-page pass to read at scan resolution.
+  std::vector<TPageRegion> bars;
 };
 
 TCodeRegions FindCodeRegions(const TLuminanceImage& image);

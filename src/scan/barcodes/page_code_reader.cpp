@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scan/barcodes/code_regions.h"
+#include "scan/barcodes/linear_code_check.h"
 #include "scan/barcodes/page_luminance.h"
 
 namespace quorvane {
@@ -15,8 +16,8 @@ namespace quorvane {
 namespace {
 
 // The symbologies whose detectors search from the middle of the image only.
-constexpr auto kCentredFormats = ZXing::BarcodeFormat::DataMatrix | ZXing::BarcodeFormat::Aztec |
-                                 ZXing::BarcodeFormat::MaxiCode;
+constexpr auto kCentredFormats =
+    ZXing::BarcodeFormat::DataMatrix | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::MaxiCode;
 
 ZXing::DecodeHints Hints(ZXing::BarcodeFormats formats) {
   ZXing::DecodeHints hints;
@@ -49,18 +50,36 @@ bool SameCode(const TFoundCode& a, const TFoundCode& b) {
          ZXing::distance(a.centre, b.centre) < std::max(a.size, b.size) / 2;
 }
 
-// Adds what one decoder call found in the page area at (dx, dy).
-void AddNew(std::vector<TFoundCode>& found, ZXing::Results&& more, int dx, int dy) {
+// One decoder call: the image it read, lying at (dx, dy) on the page at
+// `scale` times its size, and whose threshold made it black and white.
+struct TPass {
+  const TLuminanceImage& image;
+  TThreshold threshold;
+  int dx = 0;
+  int dy = 0;
+  int scale = 1;
+};
+
+// A linear code becomes a text only when it keeps its symbology's rules and a
+// second look at its area gives the same text: a wrong text would name a document.
+bool Sure(const ZXing::Result& result, const TPass& pass) {
+  return !IsLinearFormat(result.format()) ||
+         (FollowsSymbologyRules(result) && ConfirmedOnItsArea(pass.image, result, pass.threshold));
+}
+
+// Adds what one decoder call found.
+void AddNew(std::vector<TFoundCode>& found, ZXing::Results&& more, const TPass& pass) {
   const std::size_t known = found.size();
   for (ZXing::Result& result : more) {
     const ZXing::QuadrilateralI& corners = result.position();
-    const ZXing::PointF centre = ZXing::PointF(ZXing::Center(corners)) + ZXing::PointF(dx, dy);
-    const double size = std::max(ZXing::distance(corners[0], corners[2]), ZXing::distance(corners[1], corners[3]));
+    const ZXing::PointF centre =
+        ZXing::PointF(ZXing::Center(corners)) / double(pass.scale) + ZXing::PointF(pass.dx, pass.dy);
+    const double size =
+        std::max(ZXing::distance(corners[0], corners[2]), ZXing::distance(corners[1], corners[3])) / pass.scale;
     TFoundCode code{std::move(result), centre, size};
     const auto earlier = found.begin() + static_cast<std::ptrdiff_t>(known);
-    if (std::none_of(found.begin(), earlier, [&](const TFoundCode& f) { return SameCode(f, code); })) {
-      found.push_back(std::move(code));
-    }
+    if (std::any_of(found.begin(), earlier, [&](const TFoundCode& f) { return SameCode(f, code); })) continue;
+    if (Sure(code.result, pass)) found.push_back(std::move(code));
   }
 }
 
@@ -68,11 +87,28 @@ ZXing::ImageView View(const TLuminanceImage& image) {
   return {image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum};
 }
 
+bool HoldsFoundCode(const std::vector<TFoundCode>& found, const TPageRegion& r) {
+  return std::any_of(found.begin(), found.end(), [&](const TFoundCode& f) {
+    return f.centre.x >= r.x && f.centre.y >= r.y && f.centre.x < r.x + r.width && f.centre.y < r.y + r.height;
+  });
+}
+
+// Bars too thin for the page passes: a bar region without a code read so far, at twice its size.
+void ReadDoubled(const TLuminanceImage& image, const TPageRegion& r, std::vector<TFoundCode>& found) {
+  if (HoldsFoundCode(found, r)) return;
+  const TLuminanceImage doubled = DoubledLuminance(image, r.x, r.y, r.width, r.height);
+  const ZXing::DecodeHints linear = Hints(ZXing::BarcodeFormat::LinearCodes);
+  AddNew(found, ZXing::ReadBarcodes(View(doubled), linear), {doubled, TThreshold::Decoders, r.x, r.y, 2});
+  if (HoldsFoundCode(found, r)) return;
+  const TLuminanceImage thresholded = ThresholdedLuminance(doubled, 0, 0, doubled.width, doubled.height);
+  AddNew(found, ZXing::ReadBarcodes(View(thresholded), linear), {doubled, TThreshold::Ours, r.x, r.y, 2});
+}
+
 // Light codes on dark ground: the decoder reads the negative of the region.
 void ReadNegative(const TLuminanceImage& image, const TPageRegion& r, const ZXing::DecodeHints& hints,
                   std::vector<TFoundCode>& found) {
   const TLuminanceImage negative = NegativeLuminance(image, r.x, r.y, r.width, r.height);
-  AddNew(found, ZXing::ReadBarcodes(View(negative), hints), r.x, r.y);
+  AddNew(found, ZXing::ReadBarcodes(View(negative), hints), {negative, TThreshold::Decoders, r.x, r.y});
 }
 
 }  // namespace
@@ -82,9 +118,12 @@ QStringList DecodeLuminance(const TLuminanceImage& image, const TCodeRegions& re
   const ZXing::DecodeHints centred = Hints(kCentredFormats);
   const ZXing::DecodeHints any = Hints(ZXing::BarcodeFormat::Any);
   std::vector<TFoundCode> found;
-  AddNew(found, ZXing::ReadBarcodes(page, PageHints()), 0, 0);
+  AddNew(found, ZXing::ReadBarcodes(page, PageHints()), {image, TThreshold::Decoders});
+  for (const TPageRegion& r : regions.bars) ReadDoubled(image, r, found);
+  // The matrix-code passes read no linear code, so their results need no second look.
   for (const TPageRegion& r : regions.matrix) {
-    AddNew(found, ZXing::ReadBarcodes(page.cropped(r.x, r.y, r.width, r.height), centred), r.x, r.y);
+    AddNew(found, ZXing::ReadBarcodes(page.cropped(r.x, r.y, r.width, r.height), centred),
+           {image, TThreshold::Decoders, r.x, r.y});
   }
   for (const TPageRegion& r : regions.matrix) ReadNegative(image, r, centred, found);
   for (const TPageRegion& r : regions.darkGround) ReadNegative(image, r, any, found);
@@ -102,6 +141,7 @@ QStringList ReadPageCodes(const TPageView& page) {
   // and memory handed back to the system would have to be faulted in again.
   thread_local TLuminanceImage luminance;
   PageLuminance(page, luminance);
+  if (IsSpeckled(luminance)) Despeckle(luminance);
   return DecodeLuminance(luminance, FindCodeRegions(luminance));
 }
 

@@ -44,7 +44,59 @@ QV_WITH_AVX2_CLONE void BGRRowToLuminance(const std::uint8_t* bgr, int width, st
   }
 }
 
+// A pixel this much darker or lighter than each of its four neighbours is a speck.
+constexpr int kSpeckContrast = 64;
+// Specks on more than one sampled pixel in this many make a page speckled.
+constexpr int kSpeckledOneIn = 2000;
+constexpr int kSpeckSampleRowStep = 8;
+
+// 0 for no speck at (x, y), else the mean of the four neighbours (at least 1).
+// (x, y) must not lie on the image's border.
+int SpeckReplacement(const std::uint8_t* p, int width) {
+  const int v = *p, left = p[-1], right = p[1], up = p[-width], down = p[width];
+  const bool dark =
+      left - v > kSpeckContrast && right - v > kSpeckContrast && up - v > kSpeckContrast && down - v > kSpeckContrast;
+  const bool light =
+      v - left > kSpeckContrast && v - right > kSpeckContrast && v - up > kSpeckContrast && v - down > kSpeckContrast;
+  if (!dark && !light) return 0;
+  return std::max(1, (left + right + up + down + 2) / 4);
+}
+
 }  // namespace
+
+bool IsSpeckled(const TLuminanceImage& image) {
+  long long sampled = 0, specks = 0;
+  for (int y = 1; y + 1 < image.height; y += kSpeckSampleRowStep) {
+    const std::uint8_t* row = image.pixels.data() + std::size_t(image.width) * std::size_t(y);
+    for (int x = 1; x + 1 < image.width; ++x) specks += SpeckReplacement(row + x, image.width) != 0;
+    sampled += image.width - 2;
+  }
+  return specks * kSpeckledOneIn > sampled;
+}
+
+void Despeckle(TLuminanceImage& image) {
+  // Decided on the original rows: a row's changes are written one row later.
+  std::vector<std::uint8_t> pending(std::size_t(std::max(image.width, 0)));
+  std::vector<std::uint8_t> current(pending.size());
+  for (int y = 1; y + 1 < image.height; ++y) {
+    std::uint8_t* row = image.pixels.data() + std::size_t(image.width) * std::size_t(y);
+    for (int x = 1; x + 1 < image.width; ++x)
+      current[std::size_t(x)] = std::uint8_t(SpeckReplacement(row + x, image.width));
+    if (y > 1) {
+      std::uint8_t* above = row - image.width;
+      for (int x = 1; x + 1 < image.width; ++x) {
+        if (pending[std::size_t(x)] != 0) above[x] = pending[std::size_t(x)];
+      }
+    }
+    std::swap(pending, current);
+  }
+  if (image.height > 2) {
+    std::uint8_t* last = image.pixels.data() + std::size_t(image.width) * std::size_t(image.height - 2);
+    for (int x = 1; x + 1 < image.width; ++x) {
+      if (pending[std::size_t(x)] != 0) last[x] = pending[std::size_t(x)];
+    }
+  }
+}
 
 TLuminanceImage PageLuminance(const TPageView& page) {
   TLuminanceImage image;
@@ -74,6 +126,44 @@ TLuminanceImage NegativeLuminance(const TLuminanceImage& image, int x, int y, in
                    [](std::uint8_t v) { return static_cast<std::uint8_t>(255 - v); });
   }
   return negative;
+}
+
+TLuminanceImage ThresholdedLuminance(const TLuminanceImage& image, int x, int y, int width, int height) {
+  TLuminanceImage part{std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height)), width, height};
+  const auto row = [&](int r) { return image.pixels.data() + std::size_t(image.width) * std::size_t(y + r) + x; };
+  int darkest = 255, lightest = 0;
+  for (int r = 0; r < height; ++r) {
+    const auto [lo, hi] = std::minmax_element(row(r), row(r) + width);
+    darkest = std::min(darkest, int(*lo));
+    lightest = std::max(lightest, int(*hi));
+  }
+  const int threshold = (darkest + lightest + 1) / 2;
+  for (int r = 0; r < height; ++r) {
+    std::transform(row(r), row(r) + width, part.pixels.data() + std::size_t(width) * std::size_t(r),
+                   [threshold](std::uint8_t v) { return static_cast<std::uint8_t>(v < threshold ? 0 : 255); });
+  }
+  return part;
+}
+
+TLuminanceImage DoubledLuminance(const TLuminanceImage& image, int x, int y, int width, int height) {
+  TLuminanceImage doubled{std::vector<std::uint8_t>(std::size_t(4) * std::size_t(width) * std::size_t(height)),
+                          2 * width, 2 * height};
+  // Output pixel centres fall a quarter pixel either side of an input centre:
+  // weights 3:1 towards the nearer neighbour, edges repeated.
+  const auto at = [&](int col, int row) {
+    return int(image.pixels[std::size_t(image.width) * std::size_t(y + std::clamp(row, 0, height - 1)) +
+                            std::size_t(x + std::clamp(col, 0, width - 1))]);
+  };
+  for (int oy = 0; oy < doubled.height; ++oy) {
+    const int row = oy / 2, otherRow = oy % 2 == 0 ? row - 1 : row + 1;
+    std::uint8_t* out = doubled.pixels.data() + std::size_t(doubled.width) * std::size_t(oy);
+    for (int ox = 0; ox < doubled.width; ++ox) {
+      const int col = ox / 2, otherCol = ox % 2 == 0 ? col - 1 : col + 1;
+      const int sum = 9 * at(col, row) + 3 * at(otherCol, row) + 3 * at(col, otherRow) + at(otherCol, otherRow);
+      out[ox] = static_cast<std::uint8_t>((sum + 8) / 16);
+    }
+  }
+  return doubled;
 }
 
 }  // namespace quorvane

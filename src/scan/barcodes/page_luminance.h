@@ -25,4 +25,22 @@ void PageLuminance(const TPageView& page, TLuminanceImage& image);
 // codes printed light on dark. The part must lie within the image.
 TLuminanceImage NegativeLuminance(const TLuminanceImage& image, int x, int y, int width, int height);
 
+// True when single pixels stand out from all four neighbours on many places of
+// the page (dust, faulty sensor cells, line-art noise): such specks break up
+// the bars and modules the decoder measures.
+bool IsSpeckled(const TLuminanceImage& image);
+
+// Gives each pixel that stands out from all four neighbours the mean of the
+// neighbours; edges and lines of print, which have neighbours like them, stay.
+void Despeckle(TLuminanceImage& image);
+
+// The part of `image` at (x, y) in black and white, split halfway between its
+// darkest and lightest pixel: a threshold of our own, independent of the decoder's.
+TLuminanceImage ThresholdedLuminance(const TLuminanceImage& image, int x, int y, int width, int height);
+
+// The part of `image` at (x, y) at twice its size, interpolated between the
+// pixels, for a second look at a code whose bars are only a pixel or two wide.
+// The part must lie within the image and be at least 2 x 2 pixels.
+TLuminanceImage DoubledLuminance(const TLuminanceImage& image, int x, int y, int width, int height);
+
 }  // namespace quorvane

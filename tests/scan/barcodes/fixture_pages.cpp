@@ -22,11 +22,39 @@ struct Rgb {
 // Working canvas in floating point colour; turned into a page at the end.
 class Canvas {
  public:
-  Canvas(int width, int height, Rgb paper) : width_(width), height_(height), pixels_(std::size_t(width) * height, paper) {}
+  Canvas(int width, int height, Rgb paper)
+      : width_(width), height_(height), pixels_(std::size_t(width) * height, paper) {}
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   Rgb& At(int x, int y) { return pixels_[std::size_t(y) * width_ + x]; }
+
+  // Separable Gaussian blur, edges repeated.
+  void Blur(double sigma) {
+    const int radius = int(std::ceil(3 * sigma));
+    std::vector<float> kernel(std::size_t(2 * radius + 1));
+    float sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+      sum += kernel[std::size_t(i + radius)] = float(std::exp(-i * i / (2 * sigma * sigma)));
+    for (float& k : kernel) k /= sum;
+    auto pass = [&](int length, int lines, auto at) {
+      std::vector<Rgb> line(static_cast<std::size_t>(length));
+      for (int l = 0; l < lines; ++l) {
+        for (int i = 0; i < length; ++i) line[std::size_t(i)] = at(l, i);
+        for (int i = 0; i < length; ++i) {
+          Rgb p{0, 0, 0};
+          for (int k = -radius; k <= radius; ++k) {
+            const Rgb& q = line[std::size_t(std::clamp(i + k, 0, length - 1))];
+            const float w = kernel[std::size_t(k + radius)];
+            p = {p.r + w * q.r, p.g + w * q.g, p.b + w * q.b};
+          }
+          at(l, i) = p;
+        }
+      }
+    };
+    pass(width_, height_, [&](int y, int x) -> Rgb& { return At(x, y); });
+    pass(height_, width_, [&](int x, int y) -> Rgb& { return At(x, y); });
+  }
 
   void FillRect(int x0, int y0, int x1, int y1, Rgb colour) {
     for (int y = std::max(0, y0); y < std::min(height_, y1); ++y) {
@@ -47,16 +75,18 @@ struct ZintSymbolDeleter {
 struct CodeRaster {
   int width = 0, height = 0;
   std::vector<bool> dark;
-  bool Dark(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && dark[std::size_t(y) * width + x]; }
+  bool Dark(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height && dark[std::size_t(y) * width + x];
+  }
 };
 
-CodeRaster RenderCode(const TFixtureCode& code) {
+CodeRaster RenderCode(const TFixtureCode& code, bool quietZones = true) {
   std::unique_ptr<zint_symbol, ZintSymbolDeleter> symbol(ZBarcode_Create());
   symbol->symbology = code.symbology;
   symbol->scale = 0.5f;  // one pixel per module
   symbol->show_hrt = 0;
-  symbol->height = 40;   // linear codes: bar height in modules
-  symbol->output_options |= BARCODE_QUIET_ZONES;
+  symbol->height = 40;  // linear codes: bar height in modules
+  if (quietZones) symbol->output_options |= BARCODE_QUIET_ZONES;
   const auto* data = reinterpret_cast<const unsigned char*>(code.text.data());
   if (ZBarcode_Encode_and_Buffer(symbol.get(), data, int(code.text.size()), 0) >= ZINT_ERROR) {
     throw std::runtime_error(std::string("zint: ") + symbol->errtxt);
@@ -184,6 +214,22 @@ TPageBitmap ToPage(Canvas& canvas, TFixtureColour colour, unsigned seed) {
   return page;
 }
 
+// Single pixels turned black or white all over the page.
+void AddSaltAndPepper(TPageBitmap& page, double share, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> x(0, page.Width() - 1), y(0, page.Height() - 1);
+  const long long count = std::llround(share * double(page.Width()) * double(page.Height()));
+  for (long long i = 0; i < count; ++i) {
+    const bool white = i % 2 == 0;
+    const int px = x(random), py = y(random);
+    if (page.PixelFormat() == pf1Bit) {
+      page.SetWhite(px, py, white);
+    } else {
+      std::fill_n(page.Row(py) + 3 * px, 3, white ? 255 : 0);
+    }
+  }
+}
+
 Canvas PaperCanvas(int dpi, TFixtureColour colour, double heightMm) {
   const double pxPerMm = dpi / 25.4;
   return Canvas(int(std::lround(kA4WidthMm * pxPerMm)), int(std::lround(heightMm * pxPerMm)), Paper(colour));
@@ -191,21 +237,30 @@ Canvas PaperCanvas(int dpi, TFixtureColour colour, double heightMm) {
 
 }  // namespace
 
-TPageBitmap DrawDocumentPage(int dpi, TFixtureColour colour, const std::vector<TFixtureCode>& codes, double heightMm) {
+TPageBitmap DrawDocumentPage(int dpi, TFixtureColour colour, const std::vector<TFixtureCode>& codes, double heightMm,
+                             const TScanEffects& effects) {
   const double pxPerMm = dpi / 25.4;
   Canvas canvas = PaperCanvas(dpi, colour, heightMm);
-  std::mt19937 random(unsigned(dpi) * 31u + unsigned(codes.size()));
+  std::mt19937 random(unsigned(dpi) * 31u + unsigned(codes.size()) + effects.seed * 7919u);
   const Rgb ink{25, 25, 30};
   const Rgb accent = colour == TFixtureColour::Colour ? Rgb{20, 70, 160} : Rgb{90, 90, 90};
   // Letterhead: logo block and sender line.
   canvas.FillRect(int(20 * pxPerMm), int(15 * pxPerMm), int(45 * pxPerMm), int(35 * pxPerMm), accent);
   DrawTextBlock(canvas, random, pxPerMm, 50, 18, 70, 2, 4, accent);
-  DrawTextBlock(canvas, random, pxPerMm, 20, 50, 70, 4, 2.5, ink);           // address
-  DrawTextBlock(canvas, random, pxPerMm, 20, 80, 170, 12, 2.5, ink);         // letter text
+  DrawTextBlock(canvas, random, pxPerMm, 20, 50, 70, 4, 2.5, ink);    // address
+  DrawTextBlock(canvas, random, pxPerMm, 20, 80, 170, 12, 2.5, ink);  // letter text
   if (heightMm > 175) DrawTable(canvas, pxPerMm, 20, 140, 170, 5, ink);
   if (heightMm > 250) DrawTextBlock(canvas, random, pxPerMm, 20, 185, 170, 14, 2.5, ink);
   for (const TFixtureCode& code : codes) DrawCode(canvas, code, pxPerMm, ink, Paper(colour));
-  return ToPage(canvas, colour, unsigned(dpi));
+  if (effects.blurMm > 0) canvas.Blur(effects.blurMm * pxPerMm);
+  TPageBitmap page = ToPage(canvas, colour, effects.seed == 0 ? unsigned(dpi) : effects.seed);
+  if (effects.saltAndPepper > 0) AddSaltAndPepper(page, effects.saltAndPepper, effects.seed + 1);
+  return page;
+}
+
+std::pair<double, double> CodeSizeMm(const TFixtureCode& code) {
+  const CodeRaster raster = RenderCode(code, false);
+  return {raster.width * code.moduleMm, raster.height * code.moduleMm};
 }
 
 TPageBitmap DrawBlankPage(int dpi, TFixtureColour colour, double heightMm) {
