@@ -10,12 +10,13 @@ namespace quorvane {
 namespace {
 
 // The installed module first; a build tree runs its own. QUORVANE_OCR_MODULE
-// names another one (tests, a packager's layout).
+// names another one (tests, a packager's layout). Without any, the installed
+// path, which the package quorvane-ocr fills.
 QString ModulePath() {
   if (const QString named = qEnvironmentVariable("QUORVANE_OCR_MODULE"); !named.isEmpty()) return named;
   const QString installed = QStringLiteral(QUORVANE_OCR_MODULE_INSTALLED);
-  if (QFileInfo(installed).isFile()) return installed;
-  return QStringLiteral(QUORVANE_OCR_MODULE_BUILT);
+  const QString built = QStringLiteral(QUORVANE_OCR_MODULE_BUILT);
+  return QFileInfo(installed).isFile() || !QFileInfo(built).isFile() ? installed : built;
 }
 
 class TMissingRecogniser final : public TTextRecogniser {
@@ -45,7 +46,16 @@ const TOcrEngine* LoadOcrEngine(QString* error) {
   static QString loadError;
   std::call_once(once, [] {
     // Never unloaded: recognisers made by it may live until the program ends.
-    auto* library = new QLibrary(ModulePath());
+    const QString path = ModulePath();
+    if (!QFileInfo(path).isFile()) {
+      // Installed from packages, the module comes in a package of its own.
+      loadError = QStringLiteral(
+                      "Texterkennung nicht m\u00f6glich: sie braucht das Paket \"quorvane-ocr\" "
+                      "(das Modul \"%1\" fehlt).")
+                      .arg(path);
+      return;
+    }
+    auto* library = new QLibrary(path);
     const auto entry = reinterpret_cast<TOcrEngineEntry>(library->resolve(kOcrEngineEntryName));
     if (entry) engine = entry();
     if (!engine) {
