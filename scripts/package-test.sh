@@ -31,11 +31,13 @@ $SUDO apt-get install -y -qq "$work"/quorvane_*.deb "$work"/quorvane-ocr_*.deb >
 owned="$work/owned.txt"
 dpkg -L quorvane quorvane-ocr | sort -u >"$owned"
 
-step "Validators on the installed files"
-appstreamcli validate --no-net /usr/share/metainfo/de.kestrow.quorvane.metainfo.xml
-desktop-file-validate /usr/share/applications/quorvane.desktop
-for page in quorvane quorvane-cli; do
-  LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$(man -w "$page")" >/dev/null
+step "Validators on the packaged files"
+staged="$work/quorvane/debian/quorvane/usr/share"
+appstreamcli validate --no-net "$staged/metainfo/de.kestrow.quorvane.metainfo.xml"
+desktop-file-validate "$staged/applications/quorvane.desktop"
+for page in "$staged"/man/man1/*.1.gz; do
+  warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)"
+  [[ -z "$warnings" ]] || fail "manual page $page: $warnings"
 done
 
 step "Running the installed programs"
@@ -96,7 +98,8 @@ while IFS= read -r path; do
   [[ "$path" == /. || -d "$path" && ! -L "$path" ]] && continue
   if [[ -e "$path" || -L "$path" ]]; then echo "left behind: $path" >&2; left=1; fi
 done <"$owned"
-for folder in /usr/share/quorvane /usr/libexec/quorvane "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/quorvane"; do
+for folder in /usr/share/quorvane /usr/libexec/quorvane "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/quorvane" \
+  /usr/share/doc/quorvane /usr/share/doc/quorvane-ocr; do
   if [[ -e "$folder" ]]; then echo "left behind: $folder" >&2; left=1; fi
 done
 ((left == 0)) || fail "the packages left files behind"

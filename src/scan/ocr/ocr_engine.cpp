@@ -9,14 +9,20 @@ namespace quorvane {
 
 namespace {
 
-// The installed module first; a build tree runs its own. QUORVANE_OCR_MODULE
-// names another one (tests, a packager's layout). Without any, the installed
-// path, which the package quorvane-ocr fills.
+// A program of the build tree runs the module built beside it; an installed one
+// only the installed module, which the package quorvane-ocr brings (a build
+// tree left on the machine must not stand in for it). QUORVANE_OCR_MODULE names
+// another one (tests, a packager's layout).
+bool RunsFromBuildTree() {
+  const QString buildTree = QFileInfo(QStringLiteral(QUORVANE_BUILD_TREE)).canonicalFilePath();
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  return !buildTree.isEmpty() && self.startsWith(buildTree + u'/');
+}
+
 QString ModulePath() {
   if (const QString named = qEnvironmentVariable("QUORVANE_OCR_MODULE"); !named.isEmpty()) return named;
-  const QString installed = QStringLiteral(QUORVANE_OCR_MODULE_INSTALLED);
-  const QString built = QStringLiteral(QUORVANE_OCR_MODULE_BUILT);
-  return QFileInfo(installed).isFile() || !QFileInfo(built).isFile() ? installed : built;
+  return RunsFromBuildTree() ? QStringLiteral(QUORVANE_OCR_MODULE_BUILT)
+                             : QStringLiteral(QUORVANE_OCR_MODULE_INSTALLED);
 }
 
 class TMissingRecogniser final : public TTextRecogniser {
