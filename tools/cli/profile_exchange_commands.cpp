@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "command_line.h"
+#include "commands.h"
 #include "profiles/atomic_file.h"
 #include "profiles/data_folder_lock.h"
 #include "profiles/profile_exchange.h"
@@ -20,9 +21,6 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kUnreadableProfiles = 2;
-constexpr int kProfilesInUse = 4;
-// As long as scan waits for a window that is just closing.
-constexpr int kLockWaitMs = 3000;
 // An exchange file holds profiles, not pictures: a larger one is not read.
 constexpr qint64 kMaxExchangeFileSize = 64 * 1024 * 1024;
 
