@@ -18,6 +18,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils dbus-daemon
   qt6-translations-l10n
   clang ccache
+  debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils bash-completion man-db
 )
 
 missing=()

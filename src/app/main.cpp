@@ -4,6 +4,7 @@
 
 #include "app/quit_signals.h"
 #include "shell/qt_translations.h"
+#include "app/window_options.h"
 #include "app/window_program.h"
 #include "profiles/widgets/gear_picture.h"
 #include "scan/acquisition/sane/sane_config.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
   using namespace quorvane;
+  if (const std::optional<int> answered = AnswerWindowOptions(argc, argv)) return *answered;
   // Before Qt and SANE start threads of their own.
   BlockQuitSignals();
   UseProjectSaneConfig();

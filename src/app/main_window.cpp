@@ -26,6 +26,7 @@
 #include "profiles/widgets/gear_picture.h"
 #include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/profile_editor.h"
+#include "profiles/widgets/profile_exchange_buttons.h"
 #include "profiles/widgets/tile_board.h"
 #include "profiles/widgets/windows_color.h"
 #include "scan/acquisition/image_folder_source.h"
@@ -90,6 +91,7 @@ TMainWindow::TMainWindow(TProfileStore& dm, QWidget* parent)
   profileEditor_ = new TProfileEditor(*memDataModel_, this);
   profileEditor_->hide();
   profileEditor_->SetAddAction(addProfileAction_);
+  profileEditor_->ExchangeButtons()->SetTableWriter([this] { profiles_.WriteNow(); });
   connect(profileEditor_, &TProfileEditor::ScannerSettingsRequested, this,
           [this] { RunGuarded([this] { CaptureScannerSettings(); }); });
   connect(profileEditor_->ScannerComboBox(), &QComboBox::activated, this,

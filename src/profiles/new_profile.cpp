@@ -2,9 +2,6 @@
 
 #include "profiles/profile_options.h"
 
-#include <utility>
-#include <vector>
-
 namespace quorvane {
 
 namespace {
@@ -30,12 +27,12 @@ QVariant ThroughAccessor(TProfileField field, const QVariant& value) {
   Q_UNREACHABLE();
 }
 
+}  // namespace
+
 std::vector<std::pair<TProfileField, QVariant>> FirstProfileDefaults() {
   return {{pfDPI, 200},      {pfFarbe, 1},         {pfInputSize, 0},
           {pfOutputSize, 0}, {pfPreviewSize, 300}, {pfShowFilename, true}};
 }
-
-}  // namespace
 
 void InsertNewProfile(TMemData& table) {
   // Only an empty table has a current row without an ID.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "profiles/memdata.h"
 
 namespace quorvane {
@@ -10,5 +13,8 @@ namespace quorvane {
 // false or empty), but not its colour, prefix text, batch, blank-page, barcode
 // word and TIFF settings, and starts its counter at 0.
 void InsertNewProfile(TMemData& table);
+
+// The scan settings of the first profile of an empty table; the other fields start null.
+std::vector<std::pair<TProfileField, QVariant>> FirstProfileDefaults();
 
 }  // namespace quorvane

@@ -55,6 +55,12 @@ void TProfileStore::SaveNow() {
   }
 }
 
+void TProfileStore::WriteNow() {
+  if (!writable_) return;
+  MemData.Post();
+  WriteTable();
+}
+
 void TProfileStore::SaveAfterChange() {
   try {
     WriteTable();

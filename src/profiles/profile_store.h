@@ -37,6 +37,9 @@ class TProfileStore {
   // Posts pending changes and writes the table now; a failure is reported
   // as after any change.
   void SaveNow();
+  // Posts pending changes and writes the table now (not after OpenReadOnly);
+  // throws TProfileWriteError (after logging it) when it cannot.
+  void WriteNow();
 
   // Told (German text) when the file could not be written after a change;
   // the failure is logged in any case.

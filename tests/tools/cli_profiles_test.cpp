@@ -213,7 +213,7 @@ TEST_F(CliProfilesTest, UnknownOptionIsNamedWithTheUsage) {
   const CliResult result = Run({"profiles", "--xml"});
   EXPECT_EQ(result.exitCode, 64);
   EXPECT_TRUE(result.err.contains("\"--xml\""));
-  EXPECT_TRUE(result.err.contains("profiles [--json]"));
+  EXPECT_TRUE(result.err.contains("profiles [--json | --titles | --export DATEI | --import DATEI [--merge]]"));
 }
 
 }  // namespace

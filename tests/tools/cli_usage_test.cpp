@@ -34,7 +34,7 @@ TEST_F(CliUsageTest, HelpExplainsEveryCommandOnStdout) {
     const CliResult result = Run({help});
     EXPECT_EQ(result.exitCode, 0) << help;
     EXPECT_TRUE(result.err.isEmpty()) << help;
-    for (const char* part : {"profiles [--json]", "scanners", "scan --profile", "save ", "--overwrite", "folder:ORDNER",
+    for (const char* part : {"profiles [--json | --titles", "scanners", "scan --profile", "save ", "--overwrite", "folder:ORDNER",
                              "test:0", "Exit-Status", "64"}) {
       EXPECT_TRUE(result.out.contains(QString::fromUtf8(part))) << help << " lacks " << part;
     }

@@ -3,34 +3,28 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cstring>
+
+#include "cli_application.h"
 #include "command_line.h"
 #include "commands.h"
-#include "scan/acquisition/sane/sane_config.h"
+#include "scan_program.h"
 #include "shell/program_version.h"
-#include "shell/qt_translations.h"
-#include "scan/pages/page_memory.h"
+#include "shell/usage_texts.h"
 
 namespace {
-
-struct Command {
-  const char* name;
-  int (*run)(const QStringList& args);
-};
-
-constexpr Command kCommands[] = {
-    {"profiles", quorvane::cli::RunProfilesCommand}, {"save", quorvane::cli::RunSaveCommand},
-    {"scan", quorvane::cli::RunScanCommand},         {"scanners", quorvane::cli::RunScannersCommand},
-    {"recover", quorvane::cli::RunRecoverCommand},
-};
 
 const char* const kUsage =
     "Aufruf: quorvane-cli BEFEHL [OPTIONEN]\n"
     "        quorvane-cli --help | -h | --version\n"
     "\n"
     "Befehle:\n"
-    "  profiles [--json]\n"
+    "  profiles [--json | --titles | --export DATEI | --import DATEI [--merge]]\n"
     "      Zeigt die Profile als Tabelle (Titel, Ordner, Muster, Farbmodus, Barcodes);\n"
-    "      mit --json alle Felder jedes Profils als JSON.\n"
+    "      mit --json alle Felder jedes Profils als JSON, mit --titles nur die Titel.\n"
+    "      --export schreibt alle Profile mit ihren Scanner-Einstellungen in DATEI;\n"
+    "      --import ersetzt die Profile durch die aus DATEI (mit --merge: ergänzt sie,\n"
+    "      gleiche Titel werden ersetzt).\n"
     "  scanners\n"
     "      Zeigt je Scanner zuerst den Namen für --source, dann Hersteller und Modell.\n"
     "  scan --profile TITEL [--source QUELLE] [--name NAME] [--knr NUMMER] [--cancel]\n"
@@ -55,15 +49,31 @@ const char* const kUsage =
     "\n"
     "Exit-Status:\n"
     "  0   erledigt\n"
-    "  1   fehlgeschlagen (kein Papier, Scannerfehler, Datei nicht geschrieben)\n"
+    "  1   fehlgeschlagen (kein Papier, Scannerfehler, Datei nicht geschrieben,\n"
+    "      Datei für profiles --import abgelehnt)\n"
     "  2   die Profildatei ist nicht lesbar\n"
     "  3   scan: im Dateinamen-Dialog abgebrochen\n"
-    "  4   scan: ein anderes Quorvane-Programm benutzt den Datenordner\n"
+    "  4   scan, profiles --import: ein anderes Quorvane-Programm benutzt den Datenordner\n"
     "  5   scan, save: gespeichert, aber nicht alles (Scanner brach ab, Datei unlesbar,\n"
     "      Texterkennung fehlgeschlagen)\n"
     "  64  falscher Aufruf\n"
     "\n"
     "\"quorvane-cli BEFEHL --help\" zeigt die Optionen eines Befehls.\n";
+
+// Version and help come before anything else is set up: completion asks often.
+bool PrintQuickAnswer(const char* argument) {
+  if (std::strcmp(argument, "--version") == 0) {
+    QTextStream(stdout) << "quorvane-cli " << quorvane::kProgramVersion << "\n";
+    return true;
+  }
+  if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+    QTextStream(stdout) << kUsage << '\n'
+                        << quorvane::kEnvironmentUsage << '\n'
+                        << quorvane::kFilesUsage << "\nSiehe auch:\n  quorvane(1)\n";
+    return true;
+  }
+  return false;
+}
 
 int UsageError(const QString& problem) {
   quorvane::cli::PrintError(problem);
@@ -74,29 +84,15 @@ int UsageError(const QString& problem) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (argc >= 2 && quorvane::cli::IsScanProgramCommand(argv[1])) return quorvane::cli::ExecScanProgram(argv);
+  if (argc >= 2 && PrintQuickAnswer(argv[1])) return 0;
   QCoreApplication app(argc, argv);
-  QCoreApplication::setOrganizationName("Kestrow");
-  QCoreApplication::setApplicationName("Quorvane");
-  QCoreApplication::setApplicationVersion(QString::fromUtf8(quorvane::kProgramVersion));
-  // Qt's own texts (image readers, files) in the user's language, as in the window.
-  quorvane::InstallQtTranslations(app);
-  quorvane::UseProjectSaneConfig();
-  quorvane::KeepPageMemoryForReuse();
+  quorvane::cli::NameApplication();
   QStringList args = QCoreApplication::arguments();
   if (args.size() < 2) return UsageError(QStringLiteral("Es fehlt ein Befehl."));
   const QString name = args.at(1);
-  if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
-    QTextStream(stdout) << kUsage;
-    return 0;
-  }
-  if (name == QLatin1String("--version")) {
-    QTextStream(stdout) << "quorvane-cli " << QCoreApplication::applicationVersion() << "\n";
-    return 0;
-  }
   args.remove(0, 2);
-  for (const Command& command : kCommands) {
-    if (name == QLatin1String(command.name)) return command.run(args);
-  }
+  if (name == QLatin1String("profiles")) return quorvane::cli::RunProfilesCommand(args);
   if (name.startsWith(u'-')) return UsageError(QStringLiteral("Unbekannte Option \"%1\".").arg(name));
   return UsageError(QStringLiteral("Unbekannter Befehl \"%1\".").arg(name));
 }

@@ -1,5 +1,7 @@
-// quorvane-cli profiles [--json]: the profile table as the program loads it,
-// as a table to read or as JSON.
+// quorvane-cli profiles [--json | --titles | --export | --import]: the profile
+// table as the program loads it, as a table to read, as JSON, or only the
+// titles (for completion); export and import are profile_exchange_commands.cpp.
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -7,9 +9,14 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "profile_exchange_commands.h"
 #include "profiles/data_folder_lock.h"
-#include "profiles/profile_store.h"
+#include "profiles/profile_file_bytes.h"
 #include "profiles/profile_file_error.h"
+#include "profiles/profile_file_reader.h"
+#include "profiles/profile_store.h"
+#include "shell/client_routines.h"
+#include "shell/qt_translations.h"
 
 namespace quorvane::cli {
 
@@ -112,18 +119,23 @@ QString ProfilesTable(const TMemData& table) {
   return out;
 }
 
-}  // namespace
+// The titles as the file holds them (in title order), one a line, read
+// without the profile table's sorting or any lock: completion asks on every Tab.
+int PrintTitles() {
+  try {
+    const TProfileFileContents contents =
+        ReadProfileFile(ReadProfileFileBytes(GetProgramFolder() + QStringLiteral("/Vantel.dat")));
+    QTextStream out(stdout);
+    for (const TProfileValues& row : contents.rows) {
+      if (!row[pfVantelTitel].toString().isEmpty()) out << row[pfVantelTitel].toString() << '\n';
+    }
+  } catch (const TProfileReadError&) {
+    // No file yet, or one the other commands explain: no titles.
+  }
+  return kExitDone;
+}
 
-int RunProfilesCommand(const QStringList& args) {
-  TCommandLine commandLine(
-      QStringLiteral("profiles"), QStringLiteral("[--json]"),
-      QStringLiteral("Zeigt die Profile als Tabelle (Titel, Ordner, Muster, Farbmodus, Barcodes)."));
-  commandLine.AddOption({QStringLiteral("json"), QStringLiteral("Alle Felder jedes Profils als JSON.")});
-  if (const std::optional<int> ended = commandLine.Parse(args)) return *ended;
-  if (!commandLine.Positional().isEmpty())
-    return commandLine.UsageError(
-        QStringLiteral("Unerwartetes Argument \"%1\".").arg(commandLine.Positional().front()));
-  const bool json = commandLine.IsSet(QStringLiteral("json"));
+int ShowProfiles(bool json) {
   TProfileStore dm;
   // Only reading: while another program holds the data folder, the file is
   // shown as it is and left to that program.
@@ -153,6 +165,48 @@ int RunProfilesCommand(const QStringList& args) {
     PrintError(QStringLiteral("Die Profildatei war nicht vollständig lesbar; das Original liegt in ") +
                dm.KeptFileName());
   return 0;
+}
+
+}  // namespace
+
+int RunProfilesCommand(const QStringList& args) {
+  TCommandLine commandLine(
+      QStringLiteral("profiles"), QStringLiteral("[--json | --titles | --export DATEI | --import DATEI [--merge]]"),
+      QStringLiteral("Zeigt die Profile als Tabelle (Titel, Ordner, Muster, Farbmodus, Barcodes),\n"
+                     "schreibt sie in eine Austauschdatei oder übernimmt sie aus einer."));
+  commandLine.AddOption({QStringLiteral("json"), QStringLiteral("Alle Felder jedes Profils als JSON.")});
+  commandLine.AddOption({QStringLiteral("titles"), QStringLiteral("Nur die Titel, einer je Zeile.")});
+  commandLine.AddOption({QStringLiteral("export"),
+                         QStringLiteral("Schreibt alle Profile mit ihren Scanner-Einstellungen als JSON in DATEI\n"
+                                        "(\"-\" für die Standardausgabe)."),
+                         QStringLiteral("DATEI")});
+  commandLine.AddOption({QStringLiteral("import"),
+                         QStringLiteral("Ersetzt alle Profile durch die aus DATEI (\"-\" für die Standardeingabe);\n"
+                                        "eine fehlerhafte Datei wird ganz abgelehnt, die Profile bleiben."),
+                         QStringLiteral("DATEI")});
+  commandLine.AddOption(
+      {QStringLiteral("merge"), QStringLiteral("Mit --import: ergänzt die Profile; eines mit gleichem Titel nimmt die\n"
+                                               "Werte aus DATEI an und behält Nummer und Zähler.")});
+  if (const std::optional<int> ended = commandLine.Parse(args)) return *ended;
+  if (!commandLine.Positional().isEmpty())
+    return commandLine.UsageError(
+        QStringLiteral("Unerwartetes Argument \"%1\".").arg(commandLine.Positional().front()));
+  QStringList chosen;
+  for (const char* name : {"json", "titles", "export", "import"})
+    if (commandLine.IsSet(QString::fromLatin1(name))) chosen << QStringLiteral("--") + QString::fromLatin1(name);
+  if (chosen.size() > 1)
+    return commandLine.UsageError(QStringLiteral("%1 und %2 gehen nicht zusammen.").arg(chosen[0], chosen[1]));
+  const bool merge = commandLine.IsSet(QStringLiteral("merge"));
+  if (merge && !commandLine.IsSet(QStringLiteral("import")))
+    return commandLine.UsageError(QStringLiteral("--merge gehört zu --import."));
+
+  if (commandLine.IsSet(QStringLiteral("titles"))) return PrintTitles();
+  // Qt's own texts (files) in the user's language.
+  InstallQtTranslations(*QCoreApplication::instance());
+  if (commandLine.IsSet(QStringLiteral("export"))) return ExportProfiles(commandLine.Value(QStringLiteral("export")));
+  if (commandLine.IsSet(QStringLiteral("import")))
+    return ImportProfileFile(commandLine.Value(QStringLiteral("import")), merge);
+  return ShowProfiles(commandLine.IsSet(QStringLiteral("json")));
 }
 
 }  // namespace quorvane::cli

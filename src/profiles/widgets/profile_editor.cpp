@@ -32,6 +32,7 @@
 #include "shell/message_catalogue.h"
 #include "profiles/widgets/color_edit.h"
 #include "profiles/widgets/memdata_model.h"
+#include "profiles/widgets/profile_exchange_buttons.h"
 #include "profiles/widgets/paper_size_box.h"
 #include "profiles/widgets/pattern_edit.h"
 #include "profiles/widgets/windows_color.h"
@@ -256,6 +257,8 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   addButton_ = new QPushButton(box);
   addButton_->setObjectName(QStringLiteral("AddVantelButton"));
   form->addWidget(addButton_, row++, 0, 1, 2);
+  exchangeButtons_ = new TProfileExchangeButtons(model_, box);
+  form->addWidget(exchangeButtons_, row++, 0, 1, 3);
   form->setRowStretch(row, 1);
 
   auto* right = new QVBoxLayout();

@@ -28,6 +28,7 @@ class TColorEdit;
 class TMemDataModel;
 class TPaperSizeBox;
 class TPatternEdit;
+class TProfileExchangeButtons;
 
 // The profile editor (PropertiePanel): the grid of all profiles on the left
 // and an editor for every field of the current profile on the right. The
@@ -44,6 +45,8 @@ class TProfileEditor : public QWidget {
 
   // The scanner list; the window fills it and follows its changes.
   QComboBox* ScannerComboBox() const { return scannerComboBox_; }
+  // Import and export of the profiles as a file.
+  TProfileExchangeButtons* ExchangeButtons() const { return exchangeButtons_; }
   QTableView* Grid() const { return grid_; }
 
   // The event handlers, named after their controls.
@@ -105,6 +108,7 @@ class TProfileEditor : public QWidget {
   QPlainTextEdit* barcodeWords_ = nullptr;
   QListWidget* fnParamListBox_ = nullptr;
   QPushButton* addButton_ = nullptr;
+  TProfileExchangeButtons* exchangeButtons_ = nullptr;
   // Controls that need a current row, and how each one shows it.
   std::vector<QWidget*> rowControls_;
   std::vector<std::function<void()>> loaders_;

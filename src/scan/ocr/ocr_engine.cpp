@@ -9,13 +9,20 @@ namespace quorvane {
 
 namespace {
 
-// The installed module first; a build tree runs its own. QUORVANE_OCR_MODULE
-// names another one (tests, a packager's layout).
+// A program of the build tree runs the module built beside it; an installed one
+// only the installed module, which the package quorvane-ocr brings (a build
+// tree left on the machine must not stand in for it). QUORVANE_OCR_MODULE names
+// another one (tests, a packager's layout).
+bool RunsFromBuildTree() {
+  const QString buildTree = QFileInfo(QStringLiteral(QUORVANE_BUILD_TREE)).canonicalFilePath();
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  return !buildTree.isEmpty() && self.startsWith(buildTree + u'/');
+}
+
 QString ModulePath() {
   if (const QString named = qEnvironmentVariable("QUORVANE_OCR_MODULE"); !named.isEmpty()) return named;
-  const QString installed = QStringLiteral(QUORVANE_OCR_MODULE_INSTALLED);
-  if (QFileInfo(installed).isFile()) return installed;
-  return QStringLiteral(QUORVANE_OCR_MODULE_BUILT);
+  return RunsFromBuildTree() ? QStringLiteral(QUORVANE_OCR_MODULE_BUILT)
+                             : QStringLiteral(QUORVANE_OCR_MODULE_INSTALLED);
 }
 
 class TMissingRecogniser final : public TTextRecogniser {
@@ -45,7 +52,16 @@ const TOcrEngine* LoadOcrEngine(QString* error) {
   static QString loadError;
   std::call_once(once, [] {
     // Never unloaded: recognisers made by it may live until the program ends.
-    auto* library = new QLibrary(ModulePath());
+    const QString path = ModulePath();
+    if (!QFileInfo(path).isFile()) {
+      // Installed from packages, the module comes in a package of its own.
+      loadError = QStringLiteral(
+                      "Texterkennung nicht m\u00f6glich: sie braucht das Paket \"quorvane-ocr\" "
+                      "(das Modul \"%1\" fehlt).")
+                      .arg(path);
+      return;
+    }
+    auto* library = new QLibrary(path);
     const auto entry = reinterpret_cast<TOcrEngineEntry>(library->resolve(kOcrEngineEntryName));
     if (entry) engine = entry();
     if (!engine) {
