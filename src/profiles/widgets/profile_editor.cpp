@@ -81,6 +81,21 @@ class TWheelNeedsFocus : public QObject {
   }
 };
 
+// The form's scroll area takes the arrow keys, with any modifier; with Alt they
+// belong to the window (Alt+Left goes back to the board).
+class TAltKeysPassOn : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier))
+      return false;
+    event->ignore();
+    return true;
+  }
+};
+
 }  // namespace
 
 TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -113,6 +128,7 @@ TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(
   scroll->setObjectName(QStringLiteral("SettingsScrollArea"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  scroll->installEventFilter(new TAltKeysPassOn(scroll));
   auto* holder = new QWidget(scroll);
   auto* box = new QGroupBox(QStringLiteral("Einstellungen"), holder);
   box->setObjectName(QStringLiteral("SettingsGroupBox"));

@@ -148,17 +148,15 @@ TTileBoard::TTileBoard(const QString& title, QWidget* parent) : QStackedWidget(p
   auto* hintLayout = new QHBoxLayout(emptyHint_);
   hintLayout->setContentsMargins(TTileFlow::kMargin, 8, TTileFlow::kMargin, 0);
   auto* hintText = new QLabel(
-      QStringLiteral("Ein Profil ist eine Kachel: ein Klick darauf scannt den Stapel mit ihren Einstellungen "
-                     "und speichert ihn in ihren Ordner. Legen Sie das erste an:"),
-      emptyHint_);
+      QStringLiteral("Ein Profil ist eine Kachel: ein Klick darauf scannt und speichert den Stapel."), emptyHint_);
   hintText->setObjectName(QStringLiteral("EmptyBoardHintText"));
-  hintText->setWordWrap(true);
-  hintLayout->addWidget(hintText, 1);
+  hintLayout->addWidget(hintText);
   auto* firstProfile = new QPushButton(QStringLiteral("&Erstes Profil anlegen"), emptyHint_);
   firstProfile->setObjectName(QStringLiteral("FirstProfileButton"));
   firstProfile->setToolTip(QStringLiteral("Ein Profil anlegen und in den Einstellungen bearbeiten"));
   connect(firstProfile, &QPushButton::clicked, this, &TTileBoard::AddProfileRequested);
   hintLayout->addWidget(firstProfile, 0, Qt::AlignVCenter);
+  hintLayout->addStretch(1);
   boardLayout->addWidget(emptyHint_);
 
   scrollArea_ = new QScrollArea(board);
