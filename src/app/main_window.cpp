@@ -503,14 +503,13 @@ TFileNameAnswer TMainWindow::AskFileNameDialog(const QString& fileName, bool sho
   scanView_->SyncPages();
   TFileNameAnswer answer;
   if (fileNameDlg_ && !closeRequested_) {
-    // The job's profile is the current row from its tile's click to its end.
-    fileNameDlg_->SetTargetPath(
-        [folder = StripTrailingBackslash(profiles_.MemDataFolder.AsString()),
-         typePrefix = profiles_.MemDataTypStr.AsString(),
-         extension = profiles_.MemDataSaveAsTif.AsBoolean() ? QStringLiteral(".tif") : QStringLiteral(".pdf")](
-            const QString& name, const QString& customerNumber) {
-          return folder + u'/' + PrefixFileName(name, true, customerNumber, typePrefix) + extension;
-        });
+    // The file the job will write, from the settings it runs with.
+    const TJobSettings& settings = job_->Settings();
+    fileNameDlg_->SetTargetPath([folder = StripTrailingBackslash(settings.Folder), typePrefix = settings.TypePrefix,
+                                 extension = settings.SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf")](
+                                    const QString& name, const QString& customerNumber) {
+      return folder + u'/' + PrefixFileName(name, true, customerNumber, typePrefix) + extension;
+    });
     answer = fileNameDlg_->Ask(fileName, showCustomerNumber);
   }
   answer.quitRequested = closeRequested_ && !answer.confirmed;
