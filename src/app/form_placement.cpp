@@ -16,6 +16,9 @@
 namespace quorvane {
 namespace {
 
+// What a window manager's frame usually adds: borders and a title bar.
+const QSize kFrameAllowance(16, 40);
+
 constexpr int kMaximised = 2;
 constexpr int kNormal = 0;
 // The strip along the top of the outer rectangle that holds the title bar;
@@ -87,8 +90,7 @@ class OuterRectKeeper : public QObject {
       case QEvent::Paint:
         if (!leavingMaximised_) ApplyWhenFramed();
         break;
-      default:
-        break;
+      default: break;
     }
     return false;
   }
@@ -117,6 +119,20 @@ void ApplyOuterRect(QWidget& form, const QRect& outer) {
   new OuterRectKeeper(form, outer);
 }
 
+// The first start has no stored rectangle: the design size, unless it and a
+// window manager's frame would not fit the screen's free area (a laptop with
+// a panel); then as much as fits, centred there.
+void FitFirstStart(QWidget& form) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  const QSize framed = form.size() + kFrameAllowance;
+  if (available.width() >= framed.width() && available.height() >= framed.height()) return;
+  QRect outer(QPoint(), framed.boundedTo(available.size()));
+  outer.moveCenter(available.center());
+  ApplyOuterRect(form, outer);
+}
+
 }  // namespace
 
 void StoreFormPlacement(const QWidget& form) {
@@ -136,7 +152,10 @@ void StoreFormPlacement(const QWidget& form) {
 void RestoreFormPlacement(QWidget& form) {
   const QString key = PlacementKey(form);
   const std::optional<int> state = ReadRegInteger(key, QStringLiteral("WindowState"));
-  if (!state) return;
+  if (!state) {
+    FitFirstStart(form);
+    return;
+  }
   const std::optional<QRect> outer = ReadOuterRect(key);
   if ((*state & 0xFF) == kMaximised) {
     if (outer) ApplyOuterRect(form, OnPresentScreen(*outer));

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPalette>
 
 #include <QSignalBlocker>
@@ -32,6 +34,7 @@
 #include "scan/acquisition/image_folder_source.h"
 #include "scan/acquisition/natural_order.h"
 #include "scan/barcodes/page_code_reader.h"
+#include "scan/job/file_name_pattern.h"
 #include "scan/job/job_outcome_text.h"
 #include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
@@ -52,6 +55,20 @@ constexpr int kUpdateTimerMs = 10000;
 constexpr int kScannerListPollMs = 50;
 constexpr int kMinThumbnail = 60;
 constexpr int kMaxThumbnail = 600;
+const QString kClosesAfterScan = QStringLiteral("Das Fenster schlie\u00dft sich, sobald der Scan beendet ist.");
+const QString kFinishJobFirst =
+    QStringLiteral("Das Fenster kann erst geschlossen werden, wenn das Dokument gespeichert oder verworfen ist.");
+
+// A PDF among dropped files: its pages cannot be read as images.
+QString FirstPdf(const QStringList& paths) {
+  for (const QString& path : paths) {
+    QFile file(path);
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
+        (file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-"))
+      return path;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -66,7 +83,7 @@ TMainWindow::TMainWindow(TProfileStore& dm, QWidget* parent)
   setWindowTitle(kCaption);
   resize(859, 742);
 
-  addProfileAction_ = new QAction(QStringLiteral("Neuer Vantel Button"), this);
+  addProfileAction_ = new QAction(QStringLiteral("&Neuer Vantel Button"), this);
   addProfileAction_->setObjectName(QStringLiteral("AddProfileAction"));
   connect(addProfileAction_, &QAction::triggered, this, [this] { RunGuarded([this] { AddProfile(); }); });
   fullScreenAction_ = new QAction(QStringLiteral("Vollbild"), this);
@@ -79,6 +96,11 @@ TMainWindow::TMainWindow(TProfileStore& dm, QWidget* parent)
   tileBoard_ = new TTileBoard(kCaption, this);
   tileBoard_->setObjectName(QStringLiteral("TileBoard"));
   connect(tileBoard_, &TTileBoard::CloseRequested, this, &QWidget::close);
+  // The empty board's button: the first profile, and the editor open on it.
+  connect(tileBoard_, &TTileBoard::AddProfileRequested, this, [this] {
+    if (!RunGuarded([this] { AddProfile(); })) return;
+    tileBoard_->ActivateDetail(*settingsTile_);
+  });
   setCentralWidget(tileBoard_);
 
   scanView_ = new TScanView(pages_, this);
@@ -196,7 +218,9 @@ void TMainWindow::OfferUnsavedPages() {
       continue;
     }
     const QString question =
-        QStringLiteral("Beim letzten Scan wurden %1 Seiten nicht gespeichert. Jetzt speichern?").arg(unsaved.PageCount);
+        (unsaved.PageCount == 1 ? QStringLiteral("Beim letzten Scan wurde 1 Seite")
+                                : QStringLiteral("Beim letzten Scan wurden %1 Seiten").arg(unsaved.PageCount)) +
+        QStringLiteral(" nicht gespeichert. Jetzt speichern?");
     switch (AskYesNoOrLater(this, question)) {
       case TYesNoLater::Yes: RecoverPages(std::move(store)); break;
       case TYesNoLater::No:
@@ -250,6 +274,17 @@ void TMainWindow::FillScannerComboBox() {
 void TMainWindow::closeEvent(QCloseEvent* event) { ConfirmClose(event); }
 
 void TMainWindow::ConfirmClose(QCloseEvent* event) {
+  if (ScanInProgress()) {
+    event->ignore();
+    if (acquiring_) {
+      // The pages still arriving are kept for the next start, as on a request from outside.
+      closeRequested_ = true;
+      scanView_->SetStatusText(WithCloseNote(scanView_->StatusText()));
+    } else {
+      scanView_->SetStatusText(kFinishJobFirst);
+    }
+    return;
+  }
   bool left = false;
   if (!RunGuarded([this, &left] { left = tileBoard_->DeactivateDetail(); }) || !left) {
     event->ignore();
@@ -313,6 +348,14 @@ void TMainWindow::StartScanJob(TTileItem& tile) {
 
 void TMainWindow::StartDroppedFilesJob(TTileItem& tile, const QStringList& paths) {
   if (tileBoard_->ActiveDetailTile() || ScanInProgress()) return;
+  if (const QString pdf = FirstPdf(paths); !pdf.isEmpty()) {
+    const QString text =
+        QStringLiteral("PDF-Dateien k\u00f6nnen nicht hinzugef\u00fcgt werden, nur Bilder (PNG, JPEG, TIFF): %1")
+            .arg(QFileInfo(pdf).fileName());
+    WriteLogMsg(text);
+    tileBoard_->SetStatusText(text);
+    return;
+  }
   WriteLogMsg(QStringLiteral("Files dropped - ") + paths.join(QStringLiteral(", ")));
   // A drop comes in the order the files were picked: the pages follow their names.
   droppedFiles_ = std::make_unique<TImageFolderSource>(InNaturalOrder(paths));
@@ -406,7 +449,17 @@ void TMainWindow::CaptureScannerSettings() {
   const std::optional<QByteArray> block = scannerList_.CaptureScannerSettings(ProfileScanSettings(profiles_));
   if (!block) return;
   memDataModel_->SetFieldValue(pfSettings, *block);
+  // Every scan sets the profile's resolution over the block's: the one chosen in the dialog becomes the profile's.
+  if (scannerList_.CapturedDpi() > 0) memDataModel_->SetFieldValue(pfDPI, scannerList_.CapturedDpi());
   memDataModel_->Post();
+  RebuildTilesKeepingCurrent();
+}
+
+void TMainWindow::RebuildTilesKeepingCurrent() {
+  const QVariant current = profiles_.MemData.Value(pfID);
+  RebuildTiles();
+  if (current.isValid()) profiles_.MemData.Locate(current.toInt());
+  memDataModel_->Refresh();
 }
 
 bool TMainWindow::RunGuarded(const std::function<void()>& handler) {
@@ -420,8 +473,14 @@ bool TMainWindow::RunGuarded(const std::function<void()>& handler) {
 }
 
 void TMainWindow::ShowStatus(const QString& text) {
-  scanView_->SetStatusText(text);
+  scanView_->SetStatusText(WithCloseNote(text));
   ProcessMessages();
+}
+
+QString TMainWindow::WithCloseNote(const QString& text) const {
+  // A close asked for while the pages arrive stays in sight until the scan has ended.
+  if (!closeRequested_ || !acquiring_ || text.contains(kClosesAfterScan)) return text;
+  return text.isEmpty() ? kClosesAfterScan : text + QStringLiteral(" \u2013 ") + kClosesAfterScan;
 }
 
 void TMainWindow::ShowMessage(const QString& text) {
@@ -447,7 +506,16 @@ bool TMainWindow::AskYesNo(const QString& question) { return AskBeforeDeleting(t
 TFileNameAnswer TMainWindow::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {
   scanView_->SyncPages();
   TFileNameAnswer answer;
-  if (fileNameDlg_ && !closeRequested_) answer = fileNameDlg_->Ask(fileName, showCustomerNumber);
+  if (fileNameDlg_ && !closeRequested_) {
+    // The file the job will write, from the settings it runs with.
+    const TJobSettings& settings = job_->Settings();
+    fileNameDlg_->SetTargetPath([folder = StripTrailingBackslash(settings.Folder), typePrefix = settings.TypePrefix,
+                                 extension = settings.SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf")](
+                                    const QString& name, const QString& customerNumber) {
+      return folder + u'/' + PrefixFileName(name, true, customerNumber, typePrefix) + extension;
+    });
+    answer = fileNameDlg_->Ask(fileName, showCustomerNumber);
+  }
   answer.quitRequested = closeRequested_ && !answer.confirmed;
   return answer;
 }
@@ -460,13 +528,17 @@ void TMainWindow::ShowProgress(int done, int total) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TMainWindow::AcquiringChanged(bool acquiring) { scanView_->SetCancelAvailable(acquiring); }
+void TMainWindow::AcquiringChanged(bool acquiring) {
+  acquiring_ = acquiring;
+  scanView_->SetCancelAvailable(acquiring);
+}
 
 void TMainWindow::JobClosed() { tileBoard_->DeactivateDetail(); }
 
 void TMainWindow::PagesKept(int count) {
-  ShowStatus(QStringLiteral("Die %1 Seiten bleiben erhalten und werden beim n\u00e4chsten Start wieder angeboten.")
-                 .arg(count));
+  ShowStatus((count == 1 ? QStringLiteral("Die 1 Seite bleibt erhalten und wird")
+                         : QStringLiteral("Die %1 Seiten bleiben erhalten und werden").arg(count)) +
+             QStringLiteral(" beim n\u00e4chsten Start wieder angeboten."));
 }
 
 }  // namespace quorvane

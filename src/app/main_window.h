@@ -97,6 +97,11 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   void StoreWindowState();
   void FillScannerComboBox();
   void ProfileDeleted();
+  // `text` with the note that the window closes after the scan, while that is pending.
+  QString WithCloseNote(const QString& text) const;
+  // The post that took over the scanner settings also took the title and colour
+  // typed before it: the tiles show them at once, and the editor stays on its profile.
+  void RebuildTilesKeepingCurrent();
   void StartScanJob(TTileItem& tile);
   // Files and folders dropped on a profile's tile: its job runs on their images.
   void StartDroppedFilesJob(TTileItem& tile, const QStringList& paths);
@@ -136,6 +141,7 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   bool shown_ = false;
   bool recovering_ = false;
   bool closeRequested_ = false;
+  bool acquiring_ = false;
 };
 
 }  // namespace quorvane

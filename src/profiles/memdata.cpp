@@ -108,6 +108,12 @@ void TMemData::Post() {
   emit AfterPost(this);
 }
 
+void TMemData::Cancel() {
+  state_ = TState::Browse;
+  modified_ = false;
+  buffer_ = TRow{};
+}
+
 void TMemData::Delete() {
   const bool inserting = state_ == TState::Insert;
   state_ = TState::Browse;

@@ -47,6 +47,9 @@ class TMemData : public QObject {
   // row moves to its place in title order and stays current. Emits AfterPost
   // when a row was stored.
   void Post();
+  // Drops the pending changes: the current row is again as it was stored (a
+  // pending insert is dropped, and the row current before it is current again).
+  void Cancel();
   // Deletes the current row (a pending insert is only dropped) and emits
   // AfterDelete; the row after it becomes current, or the last one.
   void Delete();

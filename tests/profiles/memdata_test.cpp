@@ -223,5 +223,26 @@ TEST_F(MemDataTest, DeleteFiresTheEventAndTheNextRowBecomesCurrent) {
   EXPECT_THROW(table.Delete(), std::logic_error);
 }
 
+TEST_F(MemDataTest, CancelPutsTheRowBackAsItWasStored) {
+  TMemData table;
+  Add(table, "a");
+  const int b = Add(table, "b");
+  ASSERT_TRUE(table.Locate(b));
+  table.SetValue(pfVantelTitel, "0 zuerst");
+  table.SetValue(pfDPI, 600);
+  table.Cancel();
+  EXPECT_FALSE(table.Modified());
+  EXPECT_EQ(table.State(), TMemData::TState::Browse);
+  EXPECT_EQ(table.Value(pfVantelTitel).toString(), "b");
+  EXPECT_EQ(table.Value(pfID).toInt(), b) << "the same row stays current";
+  // A new row that was never posted is gone, and the row before it is current again.
+  table.Insert();
+  table.SetValue(pfVantelTitel, "neu");
+  table.Cancel();
+  EXPECT_EQ(table.Value(pfID).toInt(), b);
+  table.Post();  // nothing pending: nothing changes
+  EXPECT_EQ(Titles(table), QStringList({"a", "b"}));
+}
+
 }  // namespace
 }  // namespace quorvane

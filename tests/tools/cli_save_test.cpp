@@ -319,8 +319,36 @@ TEST_F(CliSaveTest, ProgressShowsOnATerminalOnly) {
   ASSERT_TRUE(terminal.waitForFinished(60000));
   const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
   EXPECT_EQ(terminal.exitCode(), 0) << shown.toStdString();
-  EXPECT_TRUE(shown.contains("quorvane-cli: Seite 2 von 2")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("quorvane-cli: Speichern Seite 2 von 2")) << shown.toStdString();
   EXPECT_TRUE(QFileInfo::exists(Path("Tty.pdf")));
+}
+
+// With text recognition first: each step counts its pages once, from page 1,
+// under its own name, and the line is gone when the tool ends.
+TEST_F(CliSaveTest, ProgressNamesEachStepCountsFromOneAndClearsItsLine) {
+  QProcess terminal;
+  terminal.setProcessEnvironment(testing::CliEnvironment(home_.path()));
+  terminal.setWorkingDirectory(home_.path());
+  terminal.start(
+      "script",
+      {"-qec",
+       QStringLiteral("%1 save --ocr deu -o %2 sheet.pbm photo.ppm sheet.pbm").arg(QUORVANE_CLI, Path("Schritte.pdf")),
+       "/dev/null"});
+  ASSERT_TRUE(terminal.waitForFinished(120000));
+  const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+  ASSERT_EQ(terminal.exitCode(), 0) << shown.toStdString();
+  EXPECT_FALSE(shown.contains("Seite 0")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("quorvane-cli: Texterkennung Seite 1 von 3")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("quorvane-cli: Speichern Seite 1 von 3")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("quorvane-cli: Speichern Seite 3 von 3")) << shown.toStdString();
+  // Each page of each step is shown once: the save does not count a second time.
+  EXPECT_EQ(shown.count("Speichern Seite 1 von 3"), 1) << shown.toStdString();
+  // After the last report, the line is erased before anything else is written.
+  const qsizetype last = shown.lastIndexOf("Seite 3 von 3");
+  const qsizetype erased = shown.indexOf("\r\x1b[K", last);
+  ASSERT_GE(erased, 0) << "the last progress line stays on the terminal";
+  EXPECT_FALSE(shown.mid(last, erased - last).contains('\n')) << shown.toStdString();
+  EXPECT_TRUE(shown.mid(erased).contains(Path("Schritte.pdf")));
 }
 
 }  // namespace

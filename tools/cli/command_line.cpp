@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace quorvane::cli {
@@ -36,14 +37,21 @@ void PrintError(const QString& text) {
   err.flush();
 }
 
-void ShowTerminalProgress(int done, int total) {
+void ShowTerminalProgress(const QString& step, int done, int total) {
   if (!StderrIsTerminal()) return;
   QTextStream err(stderr);
   // Carriage return and erase to the end of the line: the next report replaces this one.
   err << "\r\x1b[K";
-  if (total > 0) err << "quorvane-cli: Seite " << done << " von " << total;
+  // A step that reports the pages it has finished starts at 0; the user counts from page 1.
+  if (total > 0) err << "quorvane-cli: " << step << " Seite " << std::clamp(done, 1, total) << " von " << total;
   err.flush();
 }
+
+std::function<void(int, int)> TerminalProgress(const QString& step) {
+  return [step](int done, int total) { ShowTerminalProgress(step, done, total); };
+}
+
+void ClearTerminalProgress() { ShowTerminalProgress(QString(), 0, 0); }
 
 TCommandLine::TCommandLine(QString command, QString synopsis, QString summary)
     : command_(std::move(command)), synopsis_(std::move(synopsis)), summary_(std::move(summary)) {

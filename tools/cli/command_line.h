@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // One subcommand's arguments: its options, its usage and its errors, the same
@@ -17,9 +18,13 @@ inline constexpr int kExitUsage = 64;
 
 // Writes "quorvane-cli: TEXT" to stderr, one prefix per line.
 void PrintError(const QString& text);
-// "Seite n von N" on one line of stderr that each call overwrites, and
-// cleared by (0, 0); only on a terminal, never into a pipe or a file.
-void ShowTerminalProgress(int done, int total);
+// "STEP Seite n von N" on one line of stderr that each call overwrites (n
+// from 1 on), and cleared by total 0; only on a terminal, never into a pipe or a file.
+void ShowTerminalProgress(const QString& step, int done, int total);
+// The progress callback of one step ("Texterkennung", "Speichern").
+std::function<void(int, int)> TerminalProgress(const QString& step);
+// The progress line is gone, so that nothing of it stays on the terminal.
+void ClearTerminalProgress();
 
 class TCommandLine {
  public:

@@ -7,6 +7,17 @@
 #include <stdexcept>
 
 namespace quorvane::cli {
+namespace {
+
+// The step a status of the job opens, by the words it begins with; empty for other statuses.
+QString ProgressStep(const QString& status) {
+  if (status.startsWith(QStringLiteral("Seiten werden ausgerichtet"))) return QStringLiteral("Ausrichten");
+  if (status.startsWith(QStringLiteral("Texterkennung"))) return QStringLiteral("Texterkennung");
+  if (status.startsWith(QStringLiteral("Speicher Datei"))) return QStringLiteral("Speichern");
+  return {};
+}
+
+}  // namespace
 
 int JobExitStatus(TJobOutcome outcome) {
   switch (outcome) {
@@ -22,6 +33,8 @@ int JobExitStatus(TJobOutcome outcome) {
 }
 
 void TCommandLineUi::ShowStatus(const QString& text) {
+  // The job names each pass with pages in the status it shows before it (and during it).
+  if (const QString step = ProgressStep(text); !step.isEmpty()) step_ = step;
   if (showStatuses_) out_ << text << Qt::endl;
 }
 
@@ -36,10 +49,12 @@ TFileNameAnswer TCommandLineUi::AskFileNameDialog(const QString& fileName, bool 
   return answer;
 }
 
-void TCommandLineUi::ShowProgress(int done, int total) { ShowTerminalProgress(done, total); }
+void TCommandLineUi::ShowProgress(int done, int total) { ShowTerminalProgress(step_, done, total); }
 
 void TCommandLineUi::PagesKept(int count) {
-  PrintError(QStringLiteral("Die %1 Seiten bleiben erhalten: quorvane-cli recover").arg(count));
+  PrintError((count == 1 ? QStringLiteral("Die 1 Seite bleibt erhalten")
+                         : QStringLiteral("Die %1 Seiten bleiben erhalten").arg(count)) +
+             QStringLiteral(": quorvane-cli recover"));
 }
 
 }  // namespace quorvane::cli

@@ -44,6 +44,7 @@ class TCommandLineUi : public TScanJobUi {
   bool showStatuses_;
   QTextStream out_{stdout};
   int dialogs_ = 0;
+  QString step_ = QStringLiteral("Speichern");  // the pass the progress belongs to
 };
 
 }  // namespace quorvane::cli

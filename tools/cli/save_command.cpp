@@ -268,7 +268,8 @@ int RunSaveCommand(const QStringList& args) {
     return savedStatus();
   }
 
-  TSaveOptions options{parsed.tiff, parsed.outputSize, {}, parsed.overwrite, ShowTerminalProgress};
+  TSaveOptions options{
+      parsed.tiff, parsed.outputSize, {}, parsed.overwrite, TerminalProgress(QStringLiteral("Speichern"))};
   // Declared before the save so the text source outlives it.
   std::unique_ptr<TTextRecognitionWorker> recognition;
   if (!parsed.ocrLanguages.isEmpty()) {
@@ -278,10 +279,11 @@ int RunSaveCommand(const QStringList& args) {
     // Statuses go to stderr: stdout carries only the written path.
     options.PageText = AwaitDocumentText(
         *recognition, pages, pages.AllIndices(), [](const QString& text) { PrintError(text); }, {},
-        ShowTerminalProgress);
+        TerminalProgress(QStringLiteral("Texterkennung")));
     textless = static_cast<int>(RecognitionFailures(*recognition, pages, pages.AllIndices()).size());
   }
   const TSaveResult result = SaveAllPages(pages, parsed.target, options);
+  ClearTerminalProgress();
   recognition.reset();
   folder.Finish(result.Ok());
   if (!result.Ok()) {

@@ -50,6 +50,12 @@ void TMemDataModel::SetFieldValue(TProfileField field, const QVariant& value) {
   table_.SetValue(field, value);
   const int row = CurrentRow();
   if (row >= 0) emit dataChanged(index(row, field), index(row, field));
+  emit FieldChanged();
+}
+
+void TMemDataModel::Cancel() {
+  table_.Cancel();
+  Refresh();
 }
 
 void TMemDataModel::Post() {

@@ -39,12 +39,16 @@ class TMemDataModel : public QAbstractTableModel {
   void SetFieldValue(TProfileField field, const QVariant& value);
   // Posts the current row; it may move to another place in title order.
   void Post();
+  // Drops the current row's pending changes; the editors show it as stored.
+  void Cancel();
   // Re-reads the table.
   void Refresh();
 
  signals:
   // Another row became current, or the rows were re-read: bound editors reload.
   void CurrentChanged();
+  // A field of the current row was changed (it has pending changes now).
+  void FieldChanged();
 
  private:
   TMemData& table_;

@@ -9,7 +9,7 @@ void TPatternEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
 }
 
-void TPatternEdit::InsertVariable(const QString& text) {
+bool TPatternEdit::InsertVariable(const QString& text) {
   if (!hasFocus() && caret_ >= 0 && caret_ <= this->text().size()) {
     if (selectionStart_ >= 0 && selectionLength_ > 0) {
       setSelection(selectionStart_, selectionLength_);
@@ -17,10 +17,12 @@ void TPatternEdit::InsertVariable(const QString& text) {
       setCursorPosition(caret_);
     }
   }
+  if (this->text().size() - selectedText().size() + text.size() > maxLength()) return false;
   insert(text);
   caret_ = cursorPosition();
   selectionStart_ = -1;
   selectionLength_ = 0;
+  return true;
 }
 
 void TPatternEdit::RestoreCaret(int caret) {

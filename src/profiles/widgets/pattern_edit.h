@@ -12,8 +12,9 @@ class TPatternEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
 
-  // Replaces the (last) selection by `text`, or inserts it at the (last) caret.
-  void InsertVariable(const QString& text);
+  // Replaces the (last) selection by `text`, or inserts it at the (last) caret;
+  // false, and nothing changed, when `text` would not fit whole.
+  bool InsertVariable(const QString& text);
   // Another profile's pattern is shown: the remembered place belongs to the old one.
   void ForgetPosition() { caret_ = -1; }
   // The same pattern was shown again (after a post): the caret goes back to `caret`.

@@ -1,5 +1,6 @@
 #include "profiles/widgets/profile_editor.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,18 +10,20 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QKeyEvent>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -53,6 +56,48 @@ const QString kToleranceHint = QStringLiteral(
     "wenn h\u00f6chstens 2,5 % ihrer Punkte von der Papierfarbe abweichen.\n"
     "Gr\u00f6\u00dfere Werte l\u00f6schen mehr Seiten, kleinere weniger.");
 
+// The first control character (a line break among them) in `text`, empty when there is none.
+QString FirstControlCharacter(const QString& text) {
+  for (const QChar c : text) {
+    if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+        c.category() == QChar::Separator_Paragraph)
+      return QString(c);
+  }
+  return {};
+}
+
+// Spin boxes and drop-downs take the wheel only once the user has chosen them:
+// turning the wheel over the form scrolls it and changes nothing.
+class TWheelNeedsFocus : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return false;
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control || control->hasFocus()) return false;
+    // Passed on to the scroll area around the form.
+    event->ignore();
+    return true;
+  }
+};
+
+// The form's scroll area takes the arrow keys, with any modifier; with Alt they
+// belong to the window (Alt+Left goes back to the board).
+class TAltKeysPassOn : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier))
+      return false;
+    event->ignore();
+    return true;
+  }
+};
+
 }  // namespace
 
 TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -77,20 +122,50 @@ TProfileEditor::TProfileEditor(TMemDataModel& model, QWidget* parent) : QWidget(
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->installEventFilter(this);
+  grid_->setToolTip(QStringLiteral("Alle Profile; Entf l\u00f6scht das gew\u00e4hlte"));
   layout->addWidget(grid_);
 
-  auto* box = new QGroupBox(QStringLiteral("Einstellungen"), this);
+  // The form scrolls when the window is smaller than it.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("SettingsScrollArea"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->installEventFilter(new TAltKeysPassOn(scroll));
+  auto* holder = new QWidget(scroll);
+  auto* box = new QGroupBox(QStringLiteral("Einstellungen"), holder);
   box->setObjectName(QStringLiteral("SettingsGroupBox"));
-  auto* boxHolder = new QVBoxLayout();
+  auto* boxHolder = new QVBoxLayout(holder);
   boxHolder->setContentsMargins(10, 10, 10, 10);
   boxHolder->addWidget(box, 0, Qt::AlignLeft | Qt::AlignTop);
   boxHolder->addStretch();
-  layout->addLayout(boxHolder, 1);
+  scroll->setWidget(holder);
+  layout->addWidget(scroll, 1);
   BuildControls(box);
+  auto* wheelNeedsFocus = new TWheelNeedsFocus(this);
+  for (QWidget* control : box->findChildren<QWidget*>()) {
+    if (!qobject_cast<QAbstractSpinBox*>(control) && !qobject_cast<QComboBox*>(control)) continue;
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(wheelNeedsFocus);
+  }
+
+  undoAction_ = new QAction(this);
+  undoAction_->setShortcut(QKeySequence(Qt::Key_Escape));
+  undoAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(undoAction_, &QAction::triggered, this, &TProfileEditor::UndoChanges);
+  addAction(undoAction_);
+  connect(&model_, &TMemDataModel::FieldChanged, this, &TProfileEditor::ShowWhetherChanged);
 
   connect(&model_, &TMemDataModel::CurrentChanged, this, &TProfileEditor::LoadCurrentRow);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-    if (!loading_ && current.isValid()) model_.MakeCurrent(current.row());
+    if (loading_ || !current.isValid()) return;
+    model_.MakeCurrent(current.row());
+    // A click selects the row under the mouse after this, and the post may
+    // have moved another profile there: the highlight goes back to the one shown.
+    QTimer::singleShot(0, this, [this] {
+      loading_ = true;
+      SelectGridRow();
+      loading_ = false;
+    });
   });
   // A reset gives the view a new selection model only when the model
   // changes; the one connected above stays.
@@ -115,16 +190,22 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   scannerComboBox_->setObjectName(QStringLiteral("ScannerComboBox"));
   scannerComboBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   scannerComboBox_->setMinimumContentsLength(20);
+  scannerComboBox_->setToolTip(QStringLiteral("Der Scanner, mit dem die Profile scannen"));
   addWide(scannerComboBox_);
 
   auto* title = new QLineEdit(box);
   title->setObjectName(QStringLiteral("VantelDBText"));
+  title->setToolTip(QStringLiteral("Titel der Kachel"));
+  title->setPlaceholderText(QStringLiteral("Titel der Kachel"));
   BindText(title, pfVantelTitel);
   addWide(title);
 
-  form->addWidget(new QLabel(QStringLiteral("Kachel Farbe"), box), row, 0);
+  auto* colorLabel = new QLabel(QStringLiteral("&Kachel Farbe"), box);
+  form->addWidget(colorLabel, row, 0);
   colorEdit_ = new TColorEdit(box);
   colorEdit_->setObjectName(QStringLiteral("VantelColorEdit"));
+  colorEdit_->setToolTip(QStringLiteral("Farbe der Kachel w\u00e4hlen (Strg+Entf: keine)"));
+  colorLabel->setBuddy(colorEdit_);
   connect(colorEdit_, &TColorEdit::ColorChosen, this,
           [this](const QColor& color) { model_.SetFieldValue(pfVantelColor, ToWindowsColor(color)); });
   connect(colorEdit_, &TColorEdit::ColorCleared, this, [this] { model_.SetFieldValue(pfVantelColor, QVariant()); });
@@ -138,7 +219,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   auto* farbeBox = new QGroupBox(QStringLiteral("Scan Color"), box);
   auto* farbeLayout = new QHBoxLayout(farbeBox);
   farbeGroup_ = new QButtonGroup(farbeBox);
-  const QStringList colorModes = {QStringLiteral("Schwarzweiß"), QStringLiteral("Farbe"), QStringLiteral("Grau")};
+  const QStringList colorModes = {QStringLiteral("Schwarz&weiß"), QStringLiteral("&Farbe"), QStringLiteral("&Grau")};
   for (int mode = 1; mode <= 3; ++mode) {
     auto* radio = new QRadioButton(colorModes[mode - 1], farbeBox);
     farbeGroup_->addButton(radio, mode);
@@ -154,20 +235,25 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   });
   addWide(farbeBox);
 
-  addWide(new QLabel(QStringLiteral("Ablage Verzeichnis"), box));
+  auto* folderLabel = new QLabel(QStringLiteral("Ablage Verzeichnis"), box);
+  addWide(folderLabel);
   folderEdit_ = new QLineEdit(box);
   folderEdit_->setObjectName(QStringLiteral("DBFolderEdit"));
+  folderEdit_->setToolTip(QStringLiteral("Der Ordner, in den die Dokumente gespeichert werden"));
+  folderLabel->setBuddy(folderEdit_);
   QAction* browse = folderEdit_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
   browse->setObjectName(QStringLiteral("DBFolderEditButton"));
-  browse->setToolTip(QStringLiteral("..."));
+  browse->setToolTip(QStringLiteral("Ordner w\u00e4hlen\u2026"));
   connect(browse, &QAction::triggered, this, &TProfileEditor::ChooseFolder);
   BindText(folderEdit_, pfFolder);
   addWide(folderEdit_);
 
-  addWide(new QLabel(QStringLiteral("Dateiname"), box));
+  auto* nameLabel = new QLabel(QStringLiteral("Dateiname"), box);
+  addWide(nameLabel);
   auto* nameRow = new QHBoxLayout();
   auto* typStr = new QLineEdit(box);
   typStr->setObjectName(QStringLiteral("TypStrEdit"));
+  typStr->setToolTip(QStringLiteral("Vorsilbe, die vor jeden Dateinamen dieses Profils gesetzt wird"));
   BindText(typStr, pfTypStr);
   typStr->setFixedWidth(typStr->fontMetrics().horizontalAdvance(QStringLiteral("MMMMM")) + 12);
   nameRow->addWidget(typStr);
@@ -178,13 +264,18 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   nameRow->addWidget(dash);
   patternEdit_ = new TPatternEdit(box);
   patternEdit_->setObjectName(QStringLiteral("AutoFileNameVarEdit"));
+  patternEdit_->setToolTip(
+      QStringLiteral("Muster des Dateinamens; ein Doppelklick in der Liste der Variablen f\u00fcgt eine ein"));
+  nameLabel->setBuddy(patternEdit_);
   BindText(patternEdit_, pfAutoFileNameVar);
   nameRow->addWidget(patternEdit_, 1);
   form->addLayout(nameRow, row++, 0, 1, 3);
 
   // A check box on the left, and on some rows a labelled editor on the right.
   const auto addRowEditor = [&](int checkRow, const QString& label, QWidget* editor) {
-    form->addWidget(new QLabel(label, box), checkRow, 1, Qt::AlignRight);
+    auto* named = new QLabel(label, box);
+    named->setBuddy(editor);
+    form->addWidget(named, checkRow, 1, Qt::AlignRight);
     form->addWidget(editor, checkRow, 2);
   };
   struct TCheckRow {
@@ -193,14 +284,14 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
     TProfileField field;
   };
   const TCheckRow checks[] = {
-      {"Delete1StPageCheckBox", "Lösche Barcode Seite", pfDelete1StPage},
-      {"DuplexCheckBox", "Duplex", pfDuplex},
-      {"ShowPrefixCheckBox", "Zeige Prefix", pfShowPrefix},
-      {"ScanBarCodeCheckBox", "Scan Barcode als Dateiname", pfScanBarCode},
-      {"StapelCheckbox", "Barcode Stapel Bearbeitung", pfStapel},
-      {"BlankPagesCheckBox", "Lösche Leerseiten", pfRemoveBlankPage},
-      {"SaveAsTifCheckBox", "Speicher als Tiff", pfSaveAsTif},
-      {"ShowFilenameCheckBox", "Zeige Dateiname", pfShowFilename},
+      {"Delete1StPageCheckBox", "Lösche &Barcode Seite", pfDelete1StPage},
+      {"DuplexCheckBox", "D&uplex", pfDuplex},
+      {"ShowPrefixCheckBox", "Zeige &Prefix", pfShowPrefix},
+      {"ScanBarCodeCheckBox", "Scan Barcode als &Dateiname", pfScanBarCode},
+      {"StapelCheckbox", "Barcode &Stapel Bearbeitung", pfStapel},
+      {"BlankPagesCheckBox", "L&ösche Leerseiten", pfRemoveBlankPage},
+      {"SaveAsTifCheckBox", "Speicher als &Tiff", pfSaveAsTif},
+      {"ShowFilenameCheckBox", "Zeige Date&iname", pfShowFilename},
   };
   const int firstCheckRow = row;
   for (const TCheckRow& check : checks) {
@@ -241,7 +332,8 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
 
   form->setRowMinimumHeight(row++, 12);
   auto* scannerRow = new QHBoxLayout();
-  auto* captureButton = new QPushButton(QStringLiteral("Öffne Scanner Einstellungen"), box);
+  auto* captureButton = new QPushButton(QStringLiteral("Öffne S&canner Einstellungen"), box);
+  captureButton->setToolTip(QStringLiteral("Die Einstellungen des Scanners f\u00fcr dieses Profil w\u00e4hlen"));
   captureButton->setObjectName(QStringLiteral("CaptureScannerSettingsButton"));
   connect(captureButton, &QPushButton::clicked, this, &TProfileEditor::ScannerSettingsRequested);
   rowControls_.push_back(captureButton);
@@ -256,9 +348,27 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   form->addLayout(scannerRow, row++, 0, 1, 3);
   addButton_ = new QPushButton(box);
   addButton_->setObjectName(QStringLiteral("AddVantelButton"));
+  addButton_->setToolTip(QStringLiteral("Ein neues Profil mit den Einstellungen des gew\u00e4hlten anlegen"));
   form->addWidget(addButton_, row++, 0, 1, 2);
   exchangeButtons_ = new TProfileExchangeButtons(model_, box);
   form->addWidget(exchangeButtons_, row++, 0, 1, 3);
+  auto* profileRow = new QHBoxLayout();
+  undoButton_ = new QPushButton(QStringLiteral("&R\u00fcckg\u00e4ngig"), box);
+  undoButton_->setObjectName(QStringLiteral("UndoButton"));
+  undoButton_->setToolTip(
+      QStringLiteral("Die noch nicht \u00fcbernommenen \u00c4nderungen dieses Profils verwerfen (Esc)"));
+  connect(undoButton_, &QPushButton::clicked, this, &TProfileEditor::UndoChanges);
+  profileRow->addWidget(undoButton_);
+  auto* deleteButton =
+      new QPushButton(QIcon::fromTheme(QStringLiteral("edit-delete"), style()->standardIcon(QStyle::SP_TrashIcon)),
+                      QStringLiteral("Profil &l\u00f6schen"), box);
+  deleteButton->setObjectName(QStringLiteral("DeleteProfileButton"));
+  deleteButton->setToolTip(QStringLiteral("Das gew\u00e4hlte Profil l\u00f6schen (Entf in der Liste)"));
+  connect(deleteButton, &QPushButton::clicked, this, &TProfileEditor::DeleteCurrentProfile);
+  rowControls_.push_back(deleteButton);
+  profileRow->addWidget(deleteButton);
+  profileRow->addStretch(1);
+  form->addLayout(profileRow, row++, 0, 1, 3);
   form->setRowStretch(row, 1);
 
   auto* right = new QVBoxLayout();
@@ -268,6 +378,7 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   auto* wordsLayout = new QVBoxLayout(wordsBox);
   barcodeWords_ = new QPlainTextEdit(wordsBox);
   barcodeWords_->setObjectName(QStringLiteral("BarcodeWordsMemo"));
+  barcodeWords_->setToolTip(QStringLiteral("Nur Barcodes mit einem dieser W\u00f6rter z\u00e4hlen; ein Wort je Zeile"));
   wordsLayout->addWidget(barcodeWords_);
   connect(barcodeWords_, &QPlainTextEdit::textChanged, this, [this] {
     if (loading_) return;
@@ -292,9 +403,13 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
   right->addWidget(wordsBox);
   right->addSpacing(12);
 
-  right->addWidget(new QLabel(QStringLiteral("Dateinamen Variablen"), box));
+  auto* variablesLabel = new QLabel(QStringLiteral("Dateinamen Variablen"), box);
+  right->addWidget(variablesLabel);
   fnParamListBox_ = new QListWidget(box);
   fnParamListBox_->setObjectName(QStringLiteral("FnParamListBox"));
+  fnParamListBox_->setToolTip(
+      QStringLiteral("Ein Doppelklick f\u00fcgt die Variable in das Muster des Dateinamens ein"));
+  variablesLabel->setBuddy(fnParamListBox_);
   fnParamListBox_->setFlow(QListView::TopToBottom);
   fnParamListBox_->setWrapping(true);
   fnParamListBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -320,12 +435,14 @@ void TProfileEditor::BuildControls(QGroupBox* box) {
 void TProfileEditor::BindText(QLineEdit* edit, TProfileField field) {
   edit->setMaxLength(kProfileFields[field].size);
   connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString& text) {
-    const bool refused = RefuseUnstorable(text, [this, edit, field, text] {
+    const auto restore = [this, edit, field, text] {
       const int cursor = edit->cursorPosition();
       const QString stored = model_.FieldValue(field).toString();
       edit->setText(stored);
       edit->setCursorPosition(cursor - static_cast<int>(text.size() - stored.size()));
-    });
+    };
+    // A line break pasted into a title, folder or pattern would be stored and split the tile's text or the path.
+    const bool refused = RefuseControlCharacter(text, restore) || RefuseUnstorable(text, restore);
     if (!refused) model_.SetFieldValue(field, text);
   });
   rowControls_.push_back(edit);
@@ -363,6 +480,16 @@ bool TProfileEditor::RefuseUnstorable(const QString& text, const std::function<v
   return true;
 }
 
+bool TProfileEditor::RefuseControlCharacter(const QString& text, const std::function<void()>& restore) {
+  const QString character = FirstControlCharacter(text);
+  if (character.isEmpty()) return false;
+  restore();
+  ShowMessageBox(this, QStringLiteral("Ein Zeilenumbruch oder Steuerzeichen (U+%1) kann hier nicht stehen: "
+                                      "das Feld nimmt nur eine Zeile Text.")
+                           .arg(QString::number(character.front().unicode(), 16).toUpper().rightJustified(4, u'0')));
+  return true;
+}
+
 void TProfileEditor::BindCombo(QComboBox* combo, TProfileField field) {
   connect(combo, &QComboBox::activated, this, [this, field](int index) { model_.SetFieldValue(field, index); });
   rowControls_.push_back(combo);
@@ -390,18 +517,20 @@ void TProfileEditor::SetAddAction(QAction* action) {
 }
 
 int TProfileEditor::BuildOptionControls(QWidget* box, QGridLayout* form, int row) {
-  ocrCheck_ = new QCheckBox(QStringLiteral("Texterkennung (durchsuchbares PDF)"), box);
+  ocrCheck_ = new QCheckBox(QStringLiteral("Te&xterkennung (durchsuchbares PDF)"), box);
   ocrCheck_->setObjectName(QStringLiteral("OcrCheckBox"));
   ocrLanguages_ = new QLineEdit(box);
   ocrLanguages_->setObjectName(QStringLiteral("OcrLanguagesEdit"));
   ocrLanguages_->setToolTip(QStringLiteral("Sprachen der Texterkennung, z. B. deu+eng"));
   form->addWidget(ocrCheck_, row, 0);
-  form->addWidget(new QLabel(QStringLiteral("Sprachen"), box), row, 1);
+  auto* languagesLabel = new QLabel(QStringLiteral("Sprachen"), box);
+  languagesLabel->setBuddy(ocrLanguages_);
+  form->addWidget(languagesLabel, row, 1);
   form->addWidget(ocrLanguages_, row, 2);
-  autoRotateCheck_ = new QCheckBox(QStringLiteral("Seiten automatisch drehen"), box);
+  autoRotateCheck_ = new QCheckBox(QStringLiteral("Seiten automatisch dre&hen"), box);
   autoRotateCheck_->setObjectName(QStringLiteral("AutoRotateCheckBox"));
   autoRotateCheck_->setToolTip(QStringLiteral("Seiten, die auf dem Kopf oder quer eingezogen wurden, aufrecht drehen"));
-  deskewCheck_ = new QCheckBox(QStringLiteral("Seiten gerade ausrichten"), box);
+  deskewCheck_ = new QCheckBox(QStringLiteral("Seiten gerade &ausrichten"), box);
   deskewCheck_->setObjectName(QStringLiteral("DeskewCheckBox"));
   deskewCheck_->setToolTip(QStringLiteral("Schief eingezogene Seiten (bis 5\u00b0) gerade ausrichten"));
   form->addWidget(autoRotateCheck_, row + 1, 0);
@@ -467,6 +596,19 @@ void TProfileEditor::LoadCurrentRow() {
   SelectGridRow();
   loading_ = false;
   BatchSwitchChanged();
+  ShowWhetherChanged();
+}
+
+void TProfileEditor::ShowWhetherChanged() {
+  const bool changed = model_.Table().Modified();
+  undoButton_->setEnabled(changed);
+  // Without changes, Esc goes back to the board.
+  undoAction_->setEnabled(changed);
+}
+
+void TProfileEditor::UndoChanges() {
+  if (!model_.Table().Modified()) return;
+  model_.Cancel();
 }
 
 void TProfileEditor::SelectGridRow() {
@@ -486,7 +628,7 @@ void TProfileEditor::ChooseFolder() {
                                                            QFileDialog::ShowDirsOnly);
   if (chosen.isEmpty()) return;
   lastBrowsedFolder_ = chosen;
-  if (RefuseUnstorable(chosen, [] {})) return;
+  if (RefuseControlCharacter(chosen, [] {}) || RefuseUnstorable(chosen, [] {})) return;
   model_.SetFieldValue(pfFolder, chosen);
   folderEdit_->setText(model_.FieldValue(pfFolder).toString());
 }
@@ -496,7 +638,14 @@ void TProfileEditor::InsertChosenVariable() {
   if (!item || model_.CurrentRow() < 0) return;
   {
     const QSignalBlocker holdBack(patternEdit_);
-    patternEdit_->InsertVariable(item->text());
+    if (!patternEdit_->InsertVariable(item->text())) {
+      // Cut off, it would be no variable at all.
+      ShowMessageBox(this, QStringLiteral("Die Variable %1 passt nicht mehr in das Muster: es darf h\u00f6chstens "
+                                          "%2 Zeichen lang sein.")
+                               .arg(item->text())
+                               .arg(patternEdit_->maxLength()));
+      return;
+    }
   }
   const int caret = patternEdit_->cursorPosition();
   model_.SetFieldValue(pfAutoFileNameVar, patternEdit_->text());

@@ -54,8 +54,10 @@ class TProfileEditor : public QWidget {
   void InsertChosenVariable();
   void BatchSwitchChanged();
   void ClearScannerSettings();
-  // The grid's Delete key: deletes the current profile after a confirmation.
+  // The grid's Delete key and "Profil löschen": deletes the current profile after a confirmation.
   void DeleteCurrentProfile();
+  // "Rückgängig" and Esc: the current profile as it was before its unposted changes.
+  void UndoChanges();
 
  protected:
   // The grid's Delete key, alone or with Ctrl.
@@ -84,6 +86,10 @@ class TProfileEditor : public QWidget {
   // puts the stored value back into the control, then the user is told which
   // character it was. False when the text can be stored.
   bool RefuseUnstorable(const QString& text, const std::function<void()>& restore);
+  // Likewise for a line break or other control character in a one-line field.
+  bool RefuseControlCharacter(const QString& text, const std::function<void()>& restore);
+  // "Rückgängig" is offered while the current row has unposted changes.
+  void ShowWhetherChanged();
   void BindCombo(QComboBox* combo, TProfileField field);
   // Shows the current row in every editor and the grid.
   void LoadCurrentRow();
@@ -109,6 +115,8 @@ class TProfileEditor : public QWidget {
   QListWidget* fnParamListBox_ = nullptr;
   QPushButton* addButton_ = nullptr;
   TProfileExchangeButtons* exchangeButtons_ = nullptr;
+  QPushButton* undoButton_ = nullptr;
+  QAction* undoAction_ = nullptr;
   // Controls that need a current row, and how each one shows it.
   std::vector<QWidget*> rowControls_;
   std::vector<std::function<void()>> loaders_;

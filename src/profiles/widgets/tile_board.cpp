@@ -142,6 +142,23 @@ TTileBoard::TTileBoard(const QString& title, QWidget* parent) : QStackedWidget(p
   titleLabel->setContentsMargins(TTileFlow::kMargin, 12, TTileFlow::kMargin, 0);
   boardLayout->addWidget(titleLabel);
 
+  // Only while there is no profile: what one is, and the way to the first.
+  emptyHint_ = new QWidget(board);
+  emptyHint_->setObjectName(QStringLiteral("EmptyBoardHint"));
+  auto* hintLayout = new QHBoxLayout(emptyHint_);
+  hintLayout->setContentsMargins(TTileFlow::kMargin, 8, TTileFlow::kMargin, 0);
+  auto* hintText = new QLabel(
+      QStringLiteral("Ein Profil ist eine Kachel: ein Klick darauf scannt und speichert den Stapel."), emptyHint_);
+  hintText->setObjectName(QStringLiteral("EmptyBoardHintText"));
+  hintLayout->addWidget(hintText);
+  auto* firstProfile = new QPushButton(QStringLiteral("&Erstes Profil anlegen"), emptyHint_);
+  firstProfile->setObjectName(QStringLiteral("FirstProfileButton"));
+  firstProfile->setToolTip(QStringLiteral("Ein Profil anlegen und in den Einstellungen bearbeiten"));
+  connect(firstProfile, &QPushButton::clicked, this, &TTileBoard::AddProfileRequested);
+  hintLayout->addWidget(firstProfile, 0, Qt::AlignVCenter);
+  hintLayout->addStretch(1);
+  boardLayout->addWidget(emptyHint_);
+
   scrollArea_ = new QScrollArea(board);
   scrollArea_->setFrameShape(QFrame::NoFrame);
   scrollArea_->setWidgetResizable(true);
@@ -159,16 +176,19 @@ TTileBoard::TTileBoard(const QString& title, QWidget* parent) : QStackedWidget(p
   statusLine_->setTextInteractionFlags(Qt::TextBrowserInteraction);
   // A document's link opens it with the desktop's program for its type.
   statusLine_->setOpenExternalLinks(true);
+  // Long paths wrap: the board narrows with the window.
+  statusLine_->setWordWrap(true);
+  statusLine_->setMinimumWidth(1);
   actionLayout->addWidget(statusLine_, 1);
-  openFolderButton_ =
-      new QPushButton(QIcon::fromTheme(QStringLiteral("folder-open")), QStringLiteral("Ordner \u00f6ffnen"), actionBar);
+  openFolderButton_ = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-open")),
+                                      QStringLiteral("&Ordner \u00f6ffnen"), actionBar);
   openFolderButton_->setObjectName(QStringLiteral("OpenFolderButton"));
   openFolderButton_->setToolTip(QStringLiteral("Den Ordner des Dokuments in der Dateiverwaltung \u00f6ffnen"));
   openFolderButton_->hide();
-  connect(openFolderButton_, &QPushButton::clicked, this,
-          [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(lastFolder_)); });
+  connect(openFolderButton_, &QPushButton::clicked, this, &TTileBoard::OpenLastFolder);
   actionLayout->addWidget(openFolderButton_);
-  auto* closeButton = new QPushButton(QStringLiteral("Close"), actionBar);
+  auto* closeButton = new QPushButton(QStringLiteral("&Close"), actionBar);
+  closeButton->setToolTip(QStringLiteral("Quorvane beenden"));
   closeButton->setObjectName(QStringLiteral("CloseButton"));
   connect(closeButton, &QPushButton::clicked, this, &TTileBoard::CloseRequested);
   actionLayout->addWidget(closeButton);
@@ -183,13 +203,14 @@ TTileBoard::TTileBoard(const QString& title, QWidget* parent) : QStackedWidget(p
   backButton_ = new QToolButton(detail_);
   backButton_->setObjectName(QStringLiteral("BackButton"));
   backButton_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-  backButton_->setToolTip(QStringLiteral("Zurück"));
+  backButton_->setToolTip(QStringLiteral("Zurück (Esc, Alt+\u2190)"));
   backButton_->setAutoRaise(true);
   backButton_->setIconSize(QSize(28, 28));
   connect(backButton_, &QToolButton::clicked, this, [this] { DeactivateDetail(); });
   header->addWidget(backButton_);
   detailCaption_ = new QLabel(detail_);
   detailCaption_->setFont(titleFont);
+  detailCaption_->setMinimumWidth(1);  // a long title does not hold the window wide
   header->addWidget(detailCaption_, 1);
   detailLayout->addLayout(header);
   detailPages_ = new QStackedWidget(detail_);
@@ -201,8 +222,11 @@ TTileItem* TTileBoard::AddTile(int group) {
   auto* tile = new TTileItem(group, flow_);
   connect(tile, &TTileItem::clicked, this, [this, tile] { ActivateDetail(*tile); });
   flow_->Add(tile);
+  ShowWhetherEmpty();
   return tile;
 }
+
+void TTileBoard::ShowWhetherEmpty() { emptyHint_->setVisible(GroupTiles(0).isEmpty()); }
 
 void TTileBoard::RemoveGroupTiles(int group) {
   for (TTileItem* tile : flow_->Tiles()) {
@@ -213,6 +237,7 @@ void TTileBoard::RemoveGroupTiles(int group) {
     tile->deleteLater();
   }
   flow_->update();
+  ShowWhetherEmpty();
 }
 
 QList<TTileItem*> TTileBoard::GroupTiles(int group) const {
@@ -232,12 +257,28 @@ void TTileBoard::SetStatusText(const QString& text, const QStringList& documents
     html += QStringLiteral("<br><a href=\"%1\">%2</a>")
                 .arg(QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded).toHtmlEscaped(), shown.toHtmlEscaped());
   }
+  statusHtml_ = html;
   statusLine_->setText(html);
   lastFolder_ = documents.isEmpty() ? QString() : QFileInfo(documents.last()).absolutePath();
   openFolderButton_->setVisible(!lastFolder_.isEmpty());
 }
 
 QString TTileBoard::StatusText() const { return statusText_; }
+
+void TTileBoard::OpenLastFolder() {
+  if (QFileInfo(lastFolder_).isDir() && QDesktopServices::openUrl(QUrl::fromLocalFile(lastFolder_))) return;
+  // Said below the outcome, which stays as it was.
+  const QString text = QFileInfo(lastFolder_).isDir()
+                           ? QStringLiteral(
+                                 "Der Ordner %1 konnte nicht ge\u00f6ffnet werden: kein Programm zum "
+                                 "Anzeigen von Ordnern gefunden.")
+                           : QStringLiteral("Der Ordner %1 konnte nicht ge\u00f6ffnet werden: es gibt ihn nicht mehr.");
+  const QString line = text.arg(QDir::toNativeSeparators(lastFolder_));
+  if (statusText_.endsWith(line)) return;
+  statusText_ += u'\n' + line;
+  statusHtml_ += QStringLiteral("<br>") + line.toHtmlEscaped();
+  statusLine_->setText(statusHtml_);
+}
 
 void TTileBoard::ActivateDetail(TTileItem& tile) {
   if (active_) return;

@@ -44,6 +44,8 @@ class TTileBoard : public QStackedWidget {
   void SetStatusText(const QString& text, const QStringList& documents = {});
   QString StatusText() const;
   QPushButton* OpenFolderButton() const { return openFolderButton_; }
+  // "Ordner öffnen": the desktop's file manager; a folder gone or no program to show it is said below the outcome.
+  void OpenLastFolder();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -51,9 +53,16 @@ class TTileBoard : public QStackedWidget {
  signals:
   // The action bar's "Close".
   void CloseRequested();
+  // "Erstes Profil anlegen" on the empty board.
+  void AddProfileRequested();
 
  private:
+  // The hint on the empty board shows exactly while there is no profile tile.
+  void ShowWhetherEmpty();
+
   TTileFlow* flow_;
+  QWidget* emptyHint_;
+  QString statusHtml_;
   QScrollArea* scrollArea_;
   QWidget* detail_;
   QLabel* detailCaption_;

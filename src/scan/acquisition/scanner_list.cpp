@@ -2,8 +2,9 @@
 
 #include <chrono>
 
-#include "shell/client_routines.h"
+#include "scan/acquisition/scan_policy.h"
 #include "scan/acquisition/scanner_sources.h"
+#include "shell/client_routines.h"
 
 namespace quorvane {
 namespace {
@@ -77,17 +78,20 @@ void TScannerList::SelectScanner() {
 }
 
 std::optional<QByteArray> TScannerList::CaptureScannerSettings(const TScanSettings& settings) {
+  capturedDpi_ = 0;
   if (current_ <= 0 || !Source()) return std::nullopt;
   try {
     const std::optional<QByteArray> block =
         source_->EditSettings(settings, [this](TDeviceOptions& options) { return ui_.EditScannerOptions(options); });
     if (!block) return std::nullopt;
+    const int chosenDpi = CurrentScan(source_->Options(), settings).DpiX;
     if (block->isEmpty()) {
       ui_.ShowMessage(
           QStringLiteral("Das Speichern des Scannerprofils ist mit dem verwendeten Scanner/Treiber nicht möglich!"));
       return std::nullopt;
     }
     if (!ui_.Confirm(QStringLiteral("Möchten Sie die Scanner Einstellungen übernehmen?"))) return std::nullopt;
+    capturedDpi_ = chosenDpi;
     return block;
   } catch (const std::exception& error) {
     ui_.ShowMessage(QString::fromUtf8(error.what()));

@@ -50,6 +50,9 @@ class TScannerList {
   // source). Returns the block to store in the profile, nullopt when the
   // profile stays as it is.
   std::optional<QByteArray> CaptureScannerSettings(const TScanSettings& settings);
+  // The resolution chosen in the last settings-only run that gave a block (0 when unknown):
+  // the profile's DPI is set over the block at every scan, so it takes this value over.
+  int CapturedDpi() const { return capturedDpi_; }
 
   // The selected source; without a selection the first scanner SANE lists,
   // opened on first use. nullptr when there is no scanner at all.
@@ -57,6 +60,7 @@ class TScannerList {
 
  private:
   TScannerUi& ui_;
+  int capturedDpi_ = 0;
   std::future<QStringList> listing_;
   QStringList sources_;
   QStringList items_;

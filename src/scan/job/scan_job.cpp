@@ -10,6 +10,7 @@
 #include "shell/client_routines.h"
 #include "shell/log.h"
 #include "shell/message_catalogue.h"
+#include "shell/user_numbers.h"
 #include "scan/acquisition/acquisition_source.h"
 #include "scan/barcodes/barcode_readers.h"
 #include "scan/blank/blank_page.h"
@@ -178,7 +179,9 @@ TJobOutcome TScanJob::ProcessPages() {
     ui_.PageListChanged();
     blankPagesRemoved_ = before - pages_.PageCount();
     if (blankPagesRemoved_ > 0) {
-      const QString removed = QStringLiteral("%1 Leerseiten entfernt").arg(blankPagesRemoved_);
+      const QString removed =
+          CountedNoun(blankPagesRemoved_, QStringLiteral("Leerseite"), QStringLiteral("Leerseiten")) +
+          QStringLiteral(" entfernt");
       ui_.ShowStatus(removed);
       WriteLogMsg(removed);
     }

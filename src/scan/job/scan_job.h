@@ -85,6 +85,8 @@ class TScanJob {
   // How often the last job used the document counter: the profile counts on
   // by as much (its caller writes that back; the job keeps no table).
   int CounterAdvances() const { return counterAdvances_; }
+  // What the running (or last) job was started with.
+  const TJobSettings& Settings() const { return settings_; }
 
   // Logs the start and scans; true when pages may follow.
   bool NewScanJob();

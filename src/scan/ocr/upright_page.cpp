@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "shell/user_numbers.h"
 #include "scan/geometry/page_rotation.h"
 #include "scan/geometry/page_skew.h"
 #include "scan/parallel_work.h"
@@ -74,7 +75,7 @@ QStringList UprightLogLines(int number, const TUprightResult& result) {
   if (result.StraightenedBy)
     lines << QStringLiteral("Seite %1 um %2\u00b0 gerade ausgerichtet")
                  .arg(number)
-                 .arg(*result.StraightenedBy, 0, 'f', 1);
+                 .arg(DecimalText(*result.StraightenedBy, 1));
   return lines;
 }
 

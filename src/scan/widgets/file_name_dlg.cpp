@@ -1,10 +1,13 @@
 #include "scan/widgets/file_name_dlg.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QWindow>
+
+#include <utility>
 
 #include "scan/document_saver.h"
 #include "scan/pages/page_list.h"
@@ -20,12 +23,15 @@ QFont PixelFont(const QFont& base, int pixels) {
   return font;
 }
 
+constexpr int kTargetLineHeight = 20;
+
 }  // namespace
 
 TFileNameDlg::TFileNameDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FileNameDlg"));
   setWindowTitle(QStringLiteral("Dokument speichern"));
-  setFixedSize(453, 135);
+  // The design's 453 x 135, and one line below the name for the file that will be written.
+  setFixedSize(453, 135 + kTargetLineHeight);
   setFont(PixelFont(font(), 11));
 
   auto* label = new QLabel(QStringLiteral("Dateiname"), this);
@@ -41,18 +47,25 @@ TFileNameDlg::TFileNameDlg(QWidget* parent) : QDialog(parent) {
   fileNameTextEdit_->setFont(PixelFont(font(), 13));
   fileNameTextEdit_->setGeometry(16, 61, 417, 23);
 
+  targetLine_ = new QLabel(this);
+  targetLine_->setObjectName(QStringLiteral("TargetLine"));
+  targetLine_->setGeometry(16, 88, 417, kTargetLineHeight - 2);
+  targetLine_->setForegroundRole(QPalette::PlaceholderText);
+  connect(knrTextEdit_, &QLineEdit::textChanged, this, &TFileNameDlg::ShowTarget);
+  connect(fileNameTextEdit_, &QLineEdit::textChanged, this, &TFileNameDlg::ShowTarget);
+
   cancelButton_ =
-      new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("&Abbrechen"), this);
   cancelButton_->setObjectName(QStringLiteral("CancelButton"));
-  cancelButton_->setGeometry(216, 91, 107, 25);
-  saveButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Speichern"), this);
+  cancelButton_->setGeometry(216, 91 + kTargetLineHeight, 107, 25);
+  saveButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Speichern"), this);
   saveButton_->setObjectName(QStringLiteral("SaveButton"));
-  saveButton_->setGeometry(329, 91, 104, 25);
+  saveButton_->setGeometry(329, 91 + kTargetLineHeight, 104, 25);
   reviewButton_ = new QPushButton(QStringLiteral("Seiten &pr\u00fcfen\u2026"), this);
   reviewButton_->setObjectName(QStringLiteral("ReviewPagesButton"));
   reviewButton_->setToolTip(
       QStringLiteral("Die Seiten gro\u00df ansehen, drehen, l\u00f6schen oder verschieben (Alt+P)"));
-  reviewButton_->setGeometry(16, 91, 130, 25);
+  reviewButton_->setGeometry(16, 91 + kTargetLineHeight, 130, 25);
   reviewButton_->setEnabled(false);
   connect(reviewButton_, &QPushButton::clicked, this, &TFileNameDlg::ReviewPages);
   // Enter belongs to the text fields (their own rules below), never to a default button.
@@ -71,9 +84,30 @@ TFileNameDlg::TFileNameDlg(QWidget* parent) : QDialog(parent) {
   connect(fileNameTextEdit_, &QLineEdit::returnPressed, this, &TFileNameDlg::ConfirmName);
 }
 
+void TFileNameDlg::SetTargetPath(TTargetPath path) {
+  targetPath_ = std::move(path);
+  ShowTarget();
+}
+
+QString TFileNameDlg::TargetPath() const {
+  if (!targetPath_) return {};
+  return targetPath_(fileNameTextEdit_->text(), knrTextEdit_->isVisibleTo(this) ? knrTextEdit_->text() : QString());
+}
+
+void TFileNameDlg::ShowTarget() {
+  const QString path = QDir::toNativeSeparators(TargetPath());
+  targetLine_->setToolTip(path);
+  // A long folder gives way in its middle; the name at the end stays readable.
+  targetLine_->setText(path.isEmpty()
+                           ? QString()
+                           : targetLine_->fontMetrics().elidedText(QStringLiteral("Wird gespeichert als: ") + path,
+                                                                   Qt::ElideMiddle, targetLine_->width()));
+}
+
 TFileNameAnswer TFileNameDlg::Ask(const QString& fileName, bool showCustomerNumber) {
   knrTextEdit_->setVisible(showCustomerNumber);
   fileNameTextEdit_->setText(fileName);
+  ShowTarget();
   CentreOverMainWindow();
   TFileNameAnswer answer;
   answer.confirmed = exec() == QDialog::Accepted;

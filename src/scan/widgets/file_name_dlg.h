@@ -2,14 +2,21 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include "scan/job/scan_job_ui.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace quorvane {
 
 class TPageList;
+
+// The whole path of the file a name gives (with the profile's folder, prefixes
+// and extension); the customer number is empty while its field is hidden.
+using TTargetPath = std::function<QString(const QString& fileName, const QString& customerNumber)>;
 
 // The small dialog that asks for a document's name and, when the profile
 // shows it, a customer number. It has a title bar, so it can be moved, and
@@ -31,6 +38,12 @@ class TFileNameDlg : public QDialog {
   QLineEdit* FileNameTextEdit() const { return fileNameTextEdit_; }
   QPushButton* ReviewButton() const { return reviewButton_; }
 
+  // The line below the name shows the file that will be written there, as the user types.
+  void SetTargetPath(TTargetPath path);
+  // The whole path of that file; empty without a target.
+  QString TargetPath() const;
+  QLabel* TargetLine() const { return targetLine_; }
+
   // The job's pages, for "Seiten prüfen…"; without them the button is off.
   void SetPageList(TPageList* pages);
   // "Seiten prüfen…": the review opens over the dialog; the name stays as it was.
@@ -48,12 +61,15 @@ class TFileNameDlg : public QDialog {
   void CentreOverMainWindow();
   void MoveToFileName();
   void ConfirmName();
+  void ShowTarget();
 
   QLineEdit* knrTextEdit_;
   QLineEdit* fileNameTextEdit_;
   QPushButton* saveButton_;
   QPushButton* cancelButton_;
   QPushButton* reviewButton_;
+  QLabel* targetLine_;
+  TTargetPath targetPath_;
   TPageList* pages_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "scan/widgets/page_list_model.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 
@@ -26,8 +28,16 @@ int TPageListModel::rowCount(const QModelIndex& parent) const {
 QVariant TPageListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   if (role == Qt::DecorationRole) return Framed(shown_[static_cast<std::size_t>(index.row())]);
-  if (role == Qt::SizeHintRole) return QSize(edge_ + 2 * kFrameWidth, edge_ + 2 * kFrameWidth);
+  // The page number below the thumbnail: the number the review and the name dialog speak of.
+  if (role == Qt::DisplayRole) return QString::number(index.row() + 1);
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignTop);
+  if (role == Qt::SizeHintRole) return ItemSize();
   return {};
+}
+
+QSize TPageListModel::ItemSize() const {
+  const int framed = edge_ + 2 * kFrameWidth;
+  return {framed, framed + QFontMetrics(QGuiApplication::font()).height() + 2};
 }
 
 QImage TPageListModel::Framed(const TShown& shown) const {
@@ -74,7 +84,9 @@ bool TPageListModel::Sync() {
 Qt::ItemFlags TPageListModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = QAbstractListModel::flags(index);
   if (!move_) return flags;
-  return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags | Qt::ItemIsDropEnabled;
+  // A thumbnail takes drops too: in a strip that runs from left to right, a drop
+  // on it means its place, not above or below it.
+  return index.isValid() ? flags | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled : flags | Qt::ItemIsDropEnabled;
 }
 
 Qt::DropActions TPageListModel::supportedDropActions() const { return move_ ? Qt::MoveAction : Qt::IgnoreAction; }

@@ -12,7 +12,8 @@
 namespace quorvane {
 
 // The page list for the thumbnail view: one item per page, its thumbnail as
-// decoration, framed in yellow while the page is selected. The job changes
+// decoration, framed in yellow while the page is selected, and its page number
+// as text. The job changes
 // the page list directly; Sync brings the model up to date and is called
 // whenever the window lets pending events run.
 class TPageListModel : public QAbstractListModel {
@@ -27,6 +28,8 @@ class TPageListModel : public QAbstractListModel {
   // Thumbnails are squares of this edge (the profile's PreviewSize).
   void SetThumbnailSize(int edge);
   int ThumbnailSize() const { return edge_; }
+  // An item's room: the framed thumbnail and its page number below.
+  QSize ItemSize() const;
 
   // Follows the page list; true when pages came, went or changed selection.
   bool Sync();

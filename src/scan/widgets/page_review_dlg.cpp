@@ -52,19 +52,25 @@ TPageReviewDlg::TPageReviewDlg(TPageList& pages, QWidget* parent)
     bar->addWidget(button);
     return button;
   };
-  addButton("PreviousPageButton", QStringLiteral("\u25C0"), QStringLiteral("Vorige Seite (\u2190, Bild \u2191)"),
-            [this] { Step(-1); });
-  addButton("NextPageButton", QStringLiteral("\u25B6"), QStringLiteral("N\u00e4chste Seite (\u2192, Bild \u2193)"),
-            [this] { Step(1); });
-  addButton("FitButton", QStringLiteral("Ganze Seite"), QStringLiteral("Die Seite ins Fenster einpassen"),
+  addButton("PreviousPageButton", QStringLiteral("\u25C0 &Zur\u00fcck"),
+            QStringLiteral("Vorige Seite (\u2190, Bild \u2191, Pos1 f\u00fcr die erste)"), [this] { Step(-1); });
+  addButton("NextPageButton", QStringLiteral("&Weiter \u25B6"),
+            QStringLiteral("N\u00e4chste Seite (\u2192, Bild \u2193, Ende f\u00fcr die letzte)"), [this] { Step(1); });
+  addButton("FitButton", QStringLiteral("&Ganze Seite"), QStringLiteral("Die Seite ins Fenster einpassen"),
             [this] { SetFitToWindow(true); });
-  addButton("ActualSizeButton", QStringLiteral("100 %"), QStringLiteral("Die Seite in Originalgr\u00f6\u00dfe"),
+  addButton("ActualSizeButton", QStringLiteral("&100 %"), QStringLiteral("Die Seite in Originalgr\u00f6\u00dfe"),
             [this] { SetFitToWindow(false); });
-  addButton("TurnLeftButton", QStringLiteral("\u21BA Links"), QStringLiteral("Nach links drehen (Strg+L)"),
+  addButton("MoveBackButton", QStringLiteral("&Nach vorn"),
+            QStringLiteral("Die Seite eine Stelle nach vorn schieben (Strg+\u2190, oder im Streifen ziehen)"),
+            [this] { Move(-1); });
+  addButton("MoveOnButton", QStringLiteral("Nach &hinten"),
+            QStringLiteral("Die Seite eine Stelle nach hinten schieben (Strg+\u2192, oder im Streifen ziehen)"),
+            [this] { Move(1); });
+  addButton("TurnLeftButton", QStringLiteral("\u21BA &Links"), QStringLiteral("Nach links drehen (Strg+L)"),
             [this] { Turn(false); });
-  addButton("TurnRightButton", QStringLiteral("Rechts \u21BB"), QStringLiteral("Nach rechts drehen (Strg+R)"),
+  addButton("TurnRightButton", QStringLiteral("&Rechts \u21BB"), QStringLiteral("Nach rechts drehen (Strg+R)"),
             [this] { Turn(true); });
-  addButton("DeletePagesButton", QStringLiteral("L\u00f6schen"),
+  addButton("DeletePagesButton", QStringLiteral("L\u00f6s&chen"),
             QStringLiteral("Die ausgew\u00e4hlten Seiten l\u00f6schen, sonst die gezeigte (Entf)"),
             [this] { DeleteChosenPages(); });
   layout->addLayout(bar);
@@ -94,7 +100,12 @@ TPageReviewDlg::TPageReviewDlg(TPageList& pages, QWidget* parent)
   strip_->setViewMode(QListView::IconMode);
   strip_->setFlow(QListView::LeftToRight);
   strip_->setWrapping(false);
-  strip_->setMovement(QListView::Snap);
+  // Static: in icon mode a free or snapping view would only move the picture
+  // and never ask the model; the drop then goes to the model, which moves the page.
+  strip_->setMovement(QListView::Static);
+  strip_->setDragEnabled(true);
+  strip_->setAcceptDrops(true);
+  strip_->viewport()->setAcceptDrops(true);
   strip_->setDragDropMode(QAbstractItemView::InternalMove);
   strip_->setDefaultDropAction(Qt::MoveAction);
   strip_->setDropIndicatorShown(true);
@@ -102,12 +113,15 @@ TPageReviewDlg::TPageReviewDlg(TPageList& pages, QWidget* parent)
   strip_->setIconSize(QSize(kStripEdge + 8, kStripEdge + 8));
   strip_->setSpacing(4);
   strip_->setFocusPolicy(Qt::NoFocus);
-  strip_->setFixedHeight(kStripEdge + 8 + 4 * 2 + strip_->horizontalScrollBar()->sizeHint().height() + 8);
+  // Room for a thumbnail, its page number below it and the scroll bar.
+  strip_->setFixedHeight(stripModel_->ItemSize().height() + 4 * 2 + strip_->horizontalScrollBar()->sizeHint().height() +
+                         8);
   // A click shows the page and leaves the strip's selection (Ctrl, Shift) as the user made it.
   connect(strip_, &QListView::clicked, this, [this](const QModelIndex& index) { Display(index.row()); });
   layout->addWidget(strip_);
 
-  auto* close = new QPushButton(QStringLiteral("Schlie\u00dfen"), this);
+  auto* close = new QPushButton(QStringLiteral("&Schlie\u00dfen"), this);
+  close->setToolTip(QStringLiteral("Zur\u00fcck zum Dateinamen (Esc)"));
   close->setObjectName(QStringLiteral("CloseReviewButton"));
   close->setAutoDefault(false);
   close->setFocusPolicy(Qt::NoFocus);
@@ -123,6 +137,8 @@ TPageReviewDlg::TPageReviewDlg(TPageList& pages, QWidget* parent)
   AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_Left), [this] { Move(-1); });
   AddShortcut(QKeySequence(Qt::CTRL | Qt::Key_Right), [this] { Move(1); });
   AddShortcut(QKeySequence(Qt::Key_Delete), [this] { DeleteChosenPages(); });
+  AddShortcut(QKeySequence(Qt::Key_Home), [this] { ShowPage(0); });
+  AddShortcut(QKeySequence(Qt::Key_End), [this] { ShowPage(pages_.PageCount() - 1); });
 
   resize(900, 760);
   ShowPage(0);

@@ -1,5 +1,6 @@
 #include "scan/widgets/scan_view.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -45,12 +46,21 @@ TScanView::TScanView(TPageList& pages, QWidget* parent) : QWidget(parent), model
   statusBar_->addWidget(fixedPanel);
   statusLine_ = new QLabel(statusBar_);
   statusLine_->setObjectName(QStringLiteral("StatusLine"));
+  // A long status is cut at the window's edge rather than holding the window wide.
+  statusLine_->setMinimumWidth(1);
   statusBar_->addWidget(statusLine_, 1);
   cancelButton_ =
-      new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop")), QStringLiteral("Scan abbrechen"), statusBar_);
+      new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop")), QStringLiteral("Scan &abbrechen"), statusBar_);
   cancelButton_->setObjectName(QStringLiteral("CancelScanButton"));
-  cancelButton_->setShortcut(QKeySequence(Qt::Key_Escape));
-  cancelButton_->setToolTip(QStringLiteral("Scan abbrechen (Esc)"));
+  cancelButton_->setToolTip(QStringLiteral("Scan abbrechen (Esc, Alt+A)"));
+  // Esc beside the button's own Alt+A; only while the button is shown and enabled.
+  auto* escape = new QAction(cancelButton_);
+  escape->setShortcut(QKeySequence(Qt::Key_Escape));
+  escape->setShortcutContext(Qt::WindowShortcut);
+  connect(escape, &QAction::triggered, cancelButton_, [this] {
+    if (cancelButton_->isVisible() && cancelButton_->isEnabled()) cancelButton_->click();
+  });
+  cancelButton_->addAction(escape);
   cancelButton_->hide();
   connect(cancelButton_, &QPushButton::clicked, this, &TScanView::CancelRequested);
   statusBar_->addPermanentWidget(cancelButton_);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -106,7 +107,15 @@ TEST_F(MainWindowTest, FirstStartShowsOnlyTheSettingsTileInTheDesignSize) {
   Start();
   EXPECT_TRUE(TileTexts().isEmpty());
   EXPECT_EQ(window_->TileBoard().GroupTiles(1), QList<TTileItem*>{&window_->SettingsTile()});
-  EXPECT_EQ(window_->size(), QSize(859, 742));
+  // The design size where the screen has room for it and a frame; on a smaller
+  // one (the offscreen platform's is 800 x 600) as much as fits.
+  const QRect available = window_->screen()->availableGeometry();
+  if (available.width() >= 859 + 16 && available.height() >= 742 + 40) {
+    EXPECT_EQ(window_->size(), QSize(859, 742));
+  } else {
+    EXPECT_TRUE(available.contains(window_->frameGeometry()))
+        << window_->width() << "x" << window_->height() << " on " << available.width() << "x" << available.height();
+  }
   EXPECT_EQ(QFileInfo(profiles_->ProfileFileName()).size(), 433);
   EXPECT_TRUE(window_->UpdateTimer().isActive());
   EXPECT_TRUE(window_->UpdateTimer().isSingleShot());

@@ -1,13 +1,66 @@
 #include "window_test_tools.h"
 
+#include <gtest/gtest.h>
+
+#include <QDir>
 #include <QProcess>
 #include <QStringList>
+#include <QWidget>
 
 #include "app/main_window.h"
 #include "profiles/widgets/tile_board.h"
 #include "profiles/widgets/tile_item.h"
 
 namespace quorvane::testing {
+
+void SaveScreenshot(QWidget& widget, const QString& name) {
+  const QString folder = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  EXPECT_TRUE(widget.grab().save(folder + u'/' + name + QStringLiteral(".png"))) << name.toStdString();
+}
+
+namespace {
+
+// Runs xdotool while the program's events go on, so that it answers the input as it comes.
+bool RunXdotool(const QStringList& arguments) {
+  QProcess xdotool;
+  xdotool.start(QStringLiteral("xdotool"), arguments);
+  if (!xdotool.waitForStarted(5000)) return false;
+  if (!WaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 20000)) {
+    xdotool.kill();
+    xdotool.waitForFinished();
+    return false;
+  }
+  return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+QString Number(int value) { return QString::number(value); }
+
+}  // namespace
+
+bool XDrag(const QPoint& from, const QPoint& to) {
+  QStringList arguments{QStringLiteral("mousemove"), Number(from.x()),      Number(from.y()),
+                        QStringLiteral("sleep"),     QStringLiteral("0.2"), QStringLiteral("mousedown"),
+                        QStringLiteral("1")};
+  // Past the drag distance first, then on in steps, so the drop target follows.
+  constexpr int kSteps = 6;
+  for (int step = 1; step <= kSteps; ++step) {
+    const QPoint at = from + (to - from) * step / kSteps + (step == 1 ? QPoint(0, -12) : QPoint());
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove") << Number(at.x())
+              << Number(at.y());
+  }
+  arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mousemove") << Number(to.x() + 1)
+            << Number(to.y()) << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+            << QStringLiteral("1");
+  return RunXdotool(arguments);
+}
+
+bool XClick(const QPoint& at, int button) {
+  return RunXdotool({QStringLiteral("mousemove"), Number(at.x()), Number(at.y()), QStringLiteral("sleep"),
+                     QStringLiteral("0.1"), QStringLiteral("click"), Number(button)});
+}
+
+bool XKeys(const QStringList& keys) { return RunXdotool(QStringList{QStringLiteral("key")} + keys); }
 
 int PdfPageCount(const QString& pdf) {
   QProcess qpdf;

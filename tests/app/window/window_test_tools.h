@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QStringList>
 #include <QString>
 #include <QTest>
 
@@ -8,6 +10,8 @@ namespace quorvane {
 class TMainWindow;
 class TTileItem;
 }  // namespace quorvane
+
+class QWidget;
 
 // What the tests of the real window under Xvfb share.
 namespace quorvane::testing {
@@ -23,6 +27,17 @@ bool WaitFor(Condition condition, int milliseconds) {
   }
   return true;
 }
+
+// Saves a picture of the widget as build/screenshots/NAME.png (a failure when it cannot).
+void SaveScreenshot(QWidget& widget, const QString& name);
+
+// Real input through the X server (xdotool's XTEST), at screen coordinates:
+// a press at `from`, a few moves to `to`, and a release there. Events run meanwhile.
+bool XDrag(const QPoint& from, const QPoint& to);
+// A click of mouse `button` (4 and 5 are the wheel's up and down) at `at`.
+bool XClick(const QPoint& at, int button);
+// Keys as xdotool names them ("Escape", "alt+r"), sent to the focused window.
+bool XKeys(const QStringList& keys);
 
 // The page count qpdf reads from the document, -1 when it cannot.
 int PdfPageCount(const QString& pdf);

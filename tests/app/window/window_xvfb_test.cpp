@@ -60,15 +60,9 @@ namespace quorvane {
 namespace {
 
 using testing::PdfPageCount;
+using testing::SaveScreenshot;
 using testing::TileTitled;
 using testing::WaitFor;
-
-const QString kScreenshots = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-
-void SaveScreenshot(QWidget& widget, const QString& name) {
-  QDir().mkpath(kScreenshots);
-  EXPECT_TRUE(widget.grab().save(kScreenshots + u'/' + name + QStringLiteral(".png"))) << name.toStdString();
-}
 
 // A fresh data folder with the demo profiles and the remembered test scanner.
 void StartWithDemoProfiles(TProfileStore& dm, const QString& output) {
@@ -135,6 +129,11 @@ TEST(WindowInXvfb, TileClickScansTheStackAndSavesTheNamedPdf) {
     EXPECT_EQ(QApplication::focusWidget(), dialog.FileNameTextEdit());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Lieferschein"));
+    // The line below the name shows the file that Enter will write.
+    EXPECT_EQ(dialog.TargetPath(), output + QStringLiteral("/ARC-4711-Lieferschein.pdf"));
+    EXPECT_TRUE(dialog.TargetLine()->text().endsWith(QStringLiteral("ARC-4711-Lieferschein.pdf")))
+        << dialog.TargetLine()->text().toStdString();
+    SaveScreenshot(dialog, QStringLiteral("file-name-dialog-final-path"));
     answered = true;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   };

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -13,7 +16,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "profiles/memdata.h"
@@ -318,6 +324,186 @@ TEST_F(ProfileEditorTest, TurningAndStraighteningAreKeptPerProfileBesideTheRecog
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model_->index(0, pfVantelTitel)).center());
   EXPECT_TRUE(rotate->isChecked());
   EXPECT_TRUE(deskew->isChecked());
+}
+
+TEST_F(ProfileEditorTest, UndoAndEscapePutTheRowBackUntilItIsPosted) {
+  TProfileValues stored = Profile(QStringLiteral("Akten"));
+  stored[pfDPI] = 200;
+  Start({stored, Profile(QStringLiteral("Briefe"))});
+  auto* title = Control<QLineEdit>("VantelDBText");
+  auto* dpi = Control<QSpinBox>("DPISpinEdit");
+  auto* undo = Control<QPushButton>("UndoButton");
+  EXPECT_FALSE(undo->isEnabled()) << "nothing to take back yet";
+  struct Case {
+    const char* how;
+    std::function<void()> undo;
+  };
+  for (const Case& c : {Case{"Rückgängig", [&] { QTest::mouseClick(undo, Qt::LeftButton); }},
+                        Case{"Esc", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }}}) {
+    SCOPED_TRACE(c.how);
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("Zulu"));
+    dpi->setFocus();
+    QTest::keyClick(dpi, Qt::Key_Up);
+    EXPECT_EQ(table_.Value(pfDPI).toInt(), 210);
+    EXPECT_TRUE(undo->isEnabled());
+    c.undo();
+    EXPECT_FALSE(table_.Modified());
+    EXPECT_EQ(title->text(), QStringLiteral("Akten"));
+    EXPECT_EQ(dpi->value(), 200);
+    EXPECT_EQ(model_->index(0, pfVantelTitel).data().toString(), QStringLiteral("Akten"));
+    EXPECT_FALSE(undo->isEnabled());
+  }
+  // Once posted (another row chosen), the change stays.
+  title->selectAll();
+  QTest::keyClicks(title, QStringLiteral("Zulu"));
+  model_->MakeCurrent(1);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(model_->index(1, pfVantelTitel).data().toString(), QStringLiteral("Zulu"));
+}
+
+TEST_F(ProfileEditorTest, TheWheelChangesABoxOnlyWhenItHasTheFocus) {
+  TProfileValues stored = Profile(QStringLiteral("Akten"));
+  stored[pfDPI] = 200;
+  stored[pfInputSize] = 1;
+  Start({stored});
+  auto* dpi = Control<QSpinBox>("DPISpinEdit");
+  auto* paper = Control<QComboBox>("InputSizeBox");
+  const auto wheel = [](QWidget* control) {
+    const QPointF at = QPointF(control->rect().center());
+    QWheelEvent event(at, control->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control, &event);
+  };
+  Control<QLineEdit>("VantelDBText")->setFocus();
+  wheel(dpi);
+  wheel(paper);
+  EXPECT_EQ(dpi->value(), 200);
+  EXPECT_EQ(paper->currentIndex(), 1);
+  EXPECT_FALSE(table_.Modified());
+  dpi->setFocus();
+  wheel(dpi);
+  EXPECT_EQ(dpi->value(), 210) << "chosen, the box takes the wheel";
+}
+
+struct DeleteCase {
+  const char* answer;  // empty: Return, as a user in a hurry presses it
+  bool deleted;
+};
+
+class DeleteProfileButton : public ProfileEditorTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteProfileButton, AsksAsTheDeleteKeyDoesAndDefaultsToNo) {
+  Start({Profile(QStringLiteral("Akten")), Profile(QStringLiteral("Briefe"))});
+  QString question;
+  if (*GetParam().answer) {
+    AnswerNextBox(QString::fromUtf8(GetParam().answer), &question);
+  } else {
+    testing::PressReturnInNextBox(&question);
+  }
+  auto* button = Control<QPushButton>("DeleteProfileButton");
+  EXPECT_FALSE(button->toolTip().isEmpty());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(question, QStringLiteral("Möchten Sie den Vantel Button \"Akten\" wirklich löschen?"));
+  EXPECT_EQ(table_.RecordCount(), GetParam().deleted ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteProfileButton,
+                         ::testing::Values(DeleteCase{"Ja", true}, DeleteCase{"Nein", false}, DeleteCase{"", false}));
+
+// What a screen reader says for a control: its own text, a label that names it, or its tooltip.
+bool IsNamed(QWidget* control, const QList<QLabel*>& labels) {
+  if (!control->toolTip().isEmpty()) return true;
+  if (const auto* button = qobject_cast<QAbstractButton*>(control); button && !button->text().isEmpty()) return true;
+  return std::any_of(labels.begin(), labels.end(),
+                     [control](const QLabel* label) { return label->buddy() == control; });
+}
+
+TEST_F(ProfileEditorTest, EveryControlHasALabelOrATooltip) {
+  Start({Profile(QStringLiteral("Akten"))});
+  const QList<QLabel*> labels = editor_->findChildren<QLabel*>();
+  int controls = 0;
+  for (QWidget* control : editor_->findChildren<QWidget*>()) {
+    // The parts a composite control draws inside itself are its own.
+    if (qobject_cast<QAbstractSpinBox*>(control->parentWidget()) || qobject_cast<QComboBox*>(control->parentWidget()))
+      continue;
+    if (!control->isVisible() || control->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(control)) continue;
+    if (control->inherits("QScrollBar") || control->inherits("QScrollArea") || control->objectName().startsWith("qt_"))
+      continue;
+    ++controls;
+    EXPECT_TRUE(IsNamed(control, labels))
+        << control->metaObject()->className() << " " << control->objectName().toStdString();
+  }
+  EXPECT_GE(controls, 24);
+}
+
+TEST_F(ProfileEditorTest, AVariableGoesInWholeOrNotAtAll) {
+  TProfileValues stored = Profile(QStringLiteral("Akten"));
+  const QString nearlyFull = QStringLiteral("Rechnung_{Datum}_{UID}_{Jahr}_{Monat}_{Tag}_xy");  // 46 of 50
+  stored[pfAutoFileNameVar] = nearlyFull;
+  Start({stored});
+  auto* pattern = Control<QLineEdit>("AutoFileNameVarEdit");
+  pattern->setFocus();
+  pattern->end(false);
+  QString told;
+  AnswerNextBox(QStringLiteral("OK"), &told);
+  DoubleClickVariable(QStringLiteral("{Min}"));
+  EXPECT_EQ(pattern->text(), nearlyFull);
+  EXPECT_EQ(table_.Value(pfAutoFileNameVar).toString(), nearlyFull);
+  EXPECT_TRUE(told.contains(QStringLiteral("{Min}"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(QStringLiteral("50"))) << told.toStdString();
+  // Two characters chosen make room for the five of {Sec}.
+  QApplication::setActiveWindow(editor_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor_.get()));
+  pattern->setFocus();
+  ASSERT_TRUE(pattern->hasFocus());
+  pattern->setSelection(44, 2);
+  DoubleClickVariable(QStringLiteral("{Sec}"));
+  EXPECT_EQ(table_.Value(pfAutoFileNameVar).toString(), nearlyFull.left(44) + QStringLiteral("{Sec}"));
+}
+
+TEST_F(ProfileEditorTest, OneLineFieldsRefuseLineBreaksAndControlCharacters) {
+  TProfileValues stored = Profile(QStringLiteral("Akten"));
+  stored[pfFolder] = QStringLiteral("/srv/Ablage");
+  stored[pfAutoFileNameVar] = QStringLiteral("Brief");
+  Start({stored});
+  struct Case {
+    const char* control;
+    TProfileField field;
+    const char* pasted;
+  };
+  for (const Case& c :
+       {Case{"VantelDBText", pfVantelTitel, "Zeile eins\nZeile zwei"}, Case{"DBFolderEdit", pfFolder, "/tmp\n"},
+        Case{"AutoFileNameVarEdit", pfAutoFileNameVar, "a\tb"}, Case{"TypStrEdit", pfTypStr, "\x1b"}}) {
+    SCOPED_TRACE(c.control);
+    auto* edit = Control<QLineEdit>(c.control);
+    edit->setFocus();
+    edit->end(false);
+    QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QString told;
+    AnswerNextBox(QStringLiteral("OK"), &told);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(told.contains(QStringLiteral("Zeilenumbruch oder Steuerzeichen"))) << told.toStdString();
+    EXPECT_EQ(edit->text(), stored[c.field].toString());
+    EXPECT_EQ(table_.Value(c.field), stored[c.field]);
+  }
+  EXPECT_FALSE(table_.Modified());
+}
+
+TEST_F(ProfileEditorTest, TheHighlightFollowsTheShownProfileWhenARenameReordersTheList) {
+  Start({Profile(QStringLiteral("Alpha")), Profile(QStringLiteral("Beta")), Profile(QStringLiteral("Gamma"))});
+  auto* title = Control<QLineEdit>("VantelDBText");
+  title->selectAll();
+  QTest::keyClicks(title, QStringLiteral("Zulu"));  // Alpha goes to the end once posted
+  QTableView* grid = editor_->Grid();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model_->index(1, pfVantelTitel)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(title->text(), QStringLiteral("Beta"));
+  const QModelIndexList selected = grid->selectionModel()->selectedRows(pfVantelTitel);
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].data().toString(), QStringLiteral("Beta")) << "the highlight is on another profile";
+  EXPECT_EQ(grid->currentIndex().row(), selected[0].row());
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(BatchTest, RecoveredPagesGoThroughTheProfilesSteps) {
   EXPECT_EQ(Recover(std::make_unique<TPageStore>(folder)), TJobOutcome::Saved);
   EXPECT_EQ(TiffPageWidths(OutputPath("B1.tif")), (std::vector<int>{64, 72}));
   EXPECT_EQ(TiffPageWidths(OutputPath("B2.tif")), (std::vector<int>{88, 96}));
-  EXPECT_TRUE(ui.statuses.contains("1 Leerseiten entfernt"));
+  EXPECT_TRUE(ui.statuses.contains("1 Leerseite entfernt"));
   EXPECT_TRUE(FindUnsavedJobs(JobFoldersRoot()).empty());
 }
 

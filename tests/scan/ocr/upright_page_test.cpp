@@ -53,5 +53,13 @@ INSTANTIATE_TEST_SUITE_P(EveryWayUp, FedSheets,
                                   "Turned" + std::to_string(std::get<1>(param.param));
                          });
 
+TEST(UprightLogLines, AnglesTakeTheGermanDecimalComma) {
+  TUprightResult result;
+  result.QuarterTurns = 2;
+  result.StraightenedBy = -3.0;
+  EXPECT_EQ(UprightLogLines(4, result), QStringList({QStringLiteral("Seite 4 um 180\u00b0 gedreht"),
+                                                     QStringLiteral("Seite 4 um -3,0\u00b0 gerade ausgerichtet")}));
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -54,6 +54,8 @@ TEST(PageReview, KeysGoThroughTurnAndMoveThePages) {
       {Qt::Key_PageUp, "Seite 1 von 3", {10, 30, 20}},
       {Qt::CTRL | Qt::Key_L, "Seite 1 von 3", {40, 30, 20}},  // 10 x 40 turned
       {Qt::Key_Left, "Seite 1 von 3", {40, 30, 20}},
+      {Qt::Key_End, "Seite 3 von 3", {40, 30, 20}},
+      {Qt::Key_Home, "Seite 1 von 3", {40, 30, 20}},
   };
   for (const Step& step : steps) {
     QTest::keyClick(&review, step.key.key(), step.key.keyboardModifiers());
