@@ -108,7 +108,8 @@ struct TStackCase {
   TEsclBehaviour device;
   int exitCode;
   int pages;
-  const char* message;  // on stderr, after "quorvane-cli: "
+  const char* message;     // on stderr, after "quorvane-cli: "
+  int silenceSeconds = 0;  // how long a page may receive nothing; 0: as the program has it
 };
 
 void PrintTo(const TStackCase& c, std::ostream* out) { *out << c.name; }
@@ -120,6 +121,11 @@ TEST_P(CliEsclStackTest, SavesThePagesThatArrivedInOrderAtTheirSizeAndResolution
   const TEsclTestDevice device(c.device);
   ASSERT_TRUE(device.IsReady()) << device.Error().toStdString();
   WriteProfile(c.farbe, c.duplex);
+  if (c.silenceSeconds > 0) {
+    QFile ini(home_.filePath("Vantel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[SCANNER]\nSilenceSeconds=%1\n").arg(c.silenceSeconds).toUtf8());
+  }
   const CliResult result = Scan(device);
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
   if (c.message) {
@@ -155,7 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
         TStackCase{"EmptyFeeder", kBlackWhite, false, {.Sheets = 0}, 1, 0, "Bitte legen Sie Papier ein."},
         TStackCase{"JamAfterFive", kGrey, false, {.JamAfter = 5}, 5, 5, "Scan Fehler: Document feeder jammed"},
         TStackCase{
-            "VanishesAfterFive", kColour, false, {.VanishAfter = 5}, 5, 5, "Scan Fehler: Error during device I/O"}),
+            "VanishesAfterFive", kColour, false, {.VanishAfter = 5}, 5, 5, "Scan Fehler: Error during device I/O"},
+        TStackCase{"FallsSilentInSheetThree",
+                   kGrey,
+                   false,
+                   {.StallAt = 3},
+                   5,
+                   2,
+                   "Scan Fehler: Der Scanner antwortet nicht mehr (Seite 3)",
+                   2}),
     [](const ::testing::TestParamInfo<TStackCase>& param) { return std::string(param.param.name); });
 
 TEST_F(CliEsclScanTest, ListsTheNetworkScannerBesideTheTestBackendByItsModel) {
