@@ -16,6 +16,7 @@ packages=(
   libtesseract-dev tesseract-ocr-deu tesseract-ocr-eng tesseract-ocr-osd tesseract-ocr fonts-dejavu-core
   qt6-image-formats-plugins
   xvfb xauth openbox xdotool x11-utils dbus-daemon
+  exfat-fuse exfatprogs acl
   qt6-translations-l10n
   clang ccache
   debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils bash-completion man-db

@@ -10,11 +10,14 @@
 #include <QPalette>
 
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "shell/client_routines.h"
 #include "app/desktop_notification.h"
@@ -43,6 +46,7 @@
 #include "scan/widgets/file_name_dlg.h"
 #include "scan/widgets/scan_view.h"
 #include "shell/program_version.h"
+#include "writers/common/save_temp_files.h"
 
 namespace quorvane {
 namespace {
@@ -201,8 +205,23 @@ void TMainWindow::PrepareFirstShow() {
   QTimer::singleShot(0, this, &TMainWindow::OfferUnsavedPages);
 }
 
+// Saves killed before they were done left their temporary files in the
+// profiles' folders. A folder on a share that does not answer must not hold
+// up the window: the folders are looked at beside it.
+void TMainWindow::RemoveLeftSaveTempsInProfileFolders() {
+  std::vector<std::string> folders;
+  for (const TProfileValues& row : profiles_.MemData.Rows()) {
+    const QString folder = row[pfFolder].toString();
+    if (!folder.isEmpty()) folders.push_back(QFile::encodeName(folder).toStdString());
+  }
+  QThreadPool::globalInstance()->start([folders = std::move(folders)] {
+    for (const std::string& folder : folders) RemoveLeftSaveTemps(folder);
+  });
+}
+
 void TMainWindow::OfferUnsavedPages() {
   FinishInterruptedRemovals(JobFoldersRoot());
+  RemoveLeftSaveTempsInProfileFolders();
   for (const TUnsavedJob& unsaved : FindUnsavedJobs(JobFoldersRoot())) {
     std::unique_ptr<TPageStore> store;
     try {

@@ -93,6 +93,7 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
 
  private:
   void PrepareFirstShow();
+  void RemoveLeftSaveTempsInProfileFolders();
   void ConfirmClose(QCloseEvent* event);
   void StoreWindowState();
   void FillScannerComboBox();

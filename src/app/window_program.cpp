@@ -10,6 +10,7 @@
 #include "shell/client_routines.h"
 #include "shell/widgets/message_boxes.h"
 #include "profiles/data_folder_lock.h"
+#include "profiles/profile_file_error.h"
 #include "profiles/profile_store.h"
 #include "scan/widgets/file_name_dlg.h"
 
@@ -24,6 +25,25 @@ void BringToFront(QWidget& window) {
   if (QWidget* modal = QApplication::activeModalWidget()) {
     modal->raise();
     modal->activateWindow();
+  }
+}
+
+// Before anything is written over it, the file that could not be read in full
+// is copied aside, and the user is told which file it was and where it is.
+QString KeepDamagedProfileFile(TProfileStore& profileStore) {
+  const QString file = profileStore.ProfileFileName();
+  const int profiles = profileStore.MemData.RecordCount();
+  const QString damaged =
+      profiles == 0 ? QStringLiteral("Die Profildatei \"%1\" ist beschädigt und nicht lesbar.").arg(file)
+                    : QStringLiteral("Die Profildatei \"%1\" ist beschädigt und nur zum Teil lesbar.").arg(file);
+  const QString start = profiles == 0 ? QStringLiteral("Quorvane startet ohne Profile.")
+                                      : QStringLiteral("Quorvane startet mit den %1 lesbaren Profilen.").arg(profiles);
+  try {
+    const QString copy = profileStore.CopyDamagedFileAside();
+    return QStringLiteral("%1 Eine unveränderte Kopie liegt in \"%2\". %3").arg(damaged, copy, start);
+  } catch (const TProfileWriteError& error) {
+    return QStringLiteral("%1 Sie konnte nicht beiseitegelegt werden (%2) und wird nicht überschrieben. %3")
+        .arg(damaged, QString::fromUtf8(error.what()), start);
   }
 }
 
@@ -43,10 +63,12 @@ int RunWindowProgram() {
   TProfileStore profileStore;
   try {
     profileStore.LoadProfiles();
-  } catch (const std::exception& error) {
+  } catch (const TProfileReadError&) {
     // The program goes on with an empty table; the unreadable file is kept.
+  } catch (const std::exception& error) {
     ShowMessageBox(nullptr, QString::fromUtf8(error.what()));
   }
+  if (profileStore.KeepsDamagedFile()) ShowMessageBox(nullptr, KeepDamagedProfileFile(profileStore));
 
   int status = 0;
   {

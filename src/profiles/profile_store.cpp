@@ -68,7 +68,8 @@ void TProfileStore::SaveAfterChange() {
   } catch (const TProfileWriteError& error) {
     // Told once until a save works again, not at every counter step of a batch.
     if (!saveFailing_ && OnSaveError) {
-      OnSaveError(QStringLiteral("Die Profile konnten nicht gespeichert werden: %1").arg(QString::fromUtf8(error.what())));
+      OnSaveError(
+          QStringLiteral("Die Profile konnten nicht gespeichert werden: %1").arg(QString::fromUtf8(error.what())));
     }
     saveFailing_ = true;
   }
@@ -83,8 +84,9 @@ void TProfileStore::ReadTable() {
                       .arg(profileFileName_));
     }
     if (contents.valuesDropped) {
-      WriteLogMsg(QStringLiteral("Profile file %1 holds values the table cannot take; it is kept before the table is saved")
-                      .arg(profileFileName_));
+      WriteLogMsg(
+          QStringLiteral("Profile file %1 holds values the table cannot take; it is kept before the table is saved")
+              .arg(profileFileName_));
     }
     keepOldFile_ = contents.incomplete || contents.valuesDropped;
     const int renumbered = MemData.LoadRows(contents.rows);
@@ -99,6 +101,18 @@ void TProfileStore::ReadTable() {
     WriteLogMsg(QStringLiteral("Profile file could not be loaded - %1").arg(message));
     throw TProfileReadError(message.toStdString());
   }
+}
+
+QString TProfileStore::CopyDamagedFileAside() {
+  try {
+    keptFileName_ = CopyAsideDamagedFile(profileFileName_);
+  } catch (const TProfileWriteError& error) {
+    WriteLogMsg(QStringLiteral("Profile file could not be kept - %1").arg(QString::fromUtf8(error.what())));
+    throw;
+  }
+  keepOldFile_ = false;
+  WriteLogMsg(QStringLiteral("Profile file %1 copied to %2").arg(profileFileName_, keptFileName_));
+  return keptFileName_;
 }
 
 void TProfileStore::WriteTable() {

@@ -24,8 +24,8 @@ class TProfileStore {
   // A file that cannot be read leaves the table empty and throws
   // TProfileReadError; the file stays where it is until the table is first
   // written, and is then moved aside (see MoveAsideDamagedFile), as is a file
-  // whose last record was cut off or that holds values the table cannot take. A first file that cannot be written throws
-  // TProfileWriteError. Failures are logged.
+  // whose last record was cut off or that holds values the table cannot take. A first file that cannot be written
+  // throws TProfileWriteError. Failures are logged.
   void LoadProfiles();
   // Loads the profile file as LoadProfiles does but never writes it: for
   // a reader while another program holds the data folder.
@@ -46,6 +46,14 @@ class TProfileStore {
   std::function<void(const QString&)> OnSaveError;
 
   const QString& ProfileFileName() const { return profileFileName_; }
+  // True while the profile file holds what the table does not (it could not
+  // be loaded in full) and has not been put aside yet.
+  bool KeepsDamagedFile() const { return keepOldFile_; }
+  // Copies that file aside now, before anything is written, so the user can
+  // be told where it is; it is then no longer moved at the first write.
+  // Returns the copy's path (see KeptFileName). Logs and throws
+  // TProfileWriteError when it cannot be copied.
+  QString CopyDamagedFileAside();
   // Where the old profile file was moved before the table was written over
   // it; empty when it was not.
   const QString& KeptFileName() const { return keptFileName_; }

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include "cli_process.h"
 #include "escl_pages.h"
@@ -108,7 +113,8 @@ struct TStackCase {
   TEsclBehaviour device;
   int exitCode;
   int pages;
-  const char* message;  // on stderr, after "quorvane-cli: "
+  const char* message;     // on stderr, after "quorvane-cli: "
+  int silenceSeconds = 0;  // how long a page may receive nothing; 0: as the program has it
 };
 
 void PrintTo(const TStackCase& c, std::ostream* out) { *out << c.name; }
@@ -120,6 +126,11 @@ TEST_P(CliEsclStackTest, SavesThePagesThatArrivedInOrderAtTheirSizeAndResolution
   const TEsclTestDevice device(c.device);
   ASSERT_TRUE(device.IsReady()) << device.Error().toStdString();
   WriteProfile(c.farbe, c.duplex);
+  if (c.silenceSeconds > 0) {
+    QFile ini(home_.filePath("Vantel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[SCANNER]\nSilenceSeconds=%1\n").arg(c.silenceSeconds).toUtf8());
+  }
   const CliResult result = Scan(device);
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
   if (c.message) {
@@ -155,8 +166,61 @@ INSTANTIATE_TEST_SUITE_P(
         TStackCase{"EmptyFeeder", kBlackWhite, false, {.Sheets = 0}, 1, 0, "Bitte legen Sie Papier ein."},
         TStackCase{"JamAfterFive", kGrey, false, {.JamAfter = 5}, 5, 5, "Scan Fehler: Papierstau im Scanner"},
         TStackCase{
-            "VanishesAfterFive", kColour, false, {.VanishAfter = 5}, 5, 5, "Scan Fehler: Die Verbindung zum Scanner"}),
+            "VanishesAfterFive", kColour, false, {.VanishAfter = 5}, 5, 5, "Scan Fehler: Die Verbindung zum Scanner"},
+
+        TStackCase{"FallsSilentInSheetThree",
+                   kGrey,
+                   false,
+                   {.StallAt = 3},
+                   5,
+                   2,
+                   "Scan Fehler: Der Scanner antwortet nicht mehr (Seite 3)",
+                   2}),
     [](const ::testing::TestParamInfo<TStackCase>& param) { return std::string(param.param.name); });
+
+// Page files in the job folders below the data folder.
+int StoredPageFiles(const QString& home) {
+  const QDir jobs(QDir(home).filePath("jobs"));
+  int files = 0;
+  for (const QString& job : jobs.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    files += static_cast<int>(QDir(jobs.filePath(job)).entryList({"*.qvp"}, QDir::Files).size());
+  return files;
+}
+
+// Ctrl+C or a SIGTERM while the scanner hangs in sheet three: the tool says
+// how many pages stay and how to get them back, and recover offers them.
+TEST_F(CliEsclScanTest, AnInterruptSaysHowManyPagesAreKeptAndHowToRecoverThem) {
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}};
+  WriteProfile(kGrey, false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TEsclTestDevice device({.StallAt = 3});
+    ASSERT_TRUE(device.IsReady()) << device.Error().toStdString();
+    QProcess scan;
+    QProcessEnvironment env = testing::CliEnvironment(home_.path());
+    env.insert("SANE_CONFIG_DIR", device.SaneConfigDir());
+    scan.setProcessEnvironment(env);
+    scan.start(QUORVANE_CLI, {"scan", "--profile", kProfile, "--source", TEsclTestDevice::kSaneName});
+    QByteArray out;
+    while (!out.contains("Page: 2") && scan.waitForReadyRead(60000)) out += scan.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("Page: 2")) << out.toStdString();
+    // Both pages on disk: the count said is then the count kept.
+    QElapsedTimer waited;
+    waited.start();
+    while (StoredPageFiles(home_.path()) < 2 * (&c - cases + 1) && waited.elapsed() < 30000) QThread::msleep(20);
+    ::kill(static_cast<pid_t>(scan.processId()), c.signal);
+    ASSERT_TRUE(scan.waitForFinished(30000));
+    EXPECT_EQ(scan.exitStatus(), QProcess::CrashExit);
+    const QString err = QString::fromUtf8(scan.readAllStandardError());
+    EXPECT_TRUE(err.contains("quorvane-cli: Abgebrochen. Die 2 Seiten bleiben erhalten: quorvane-cli recover"))
+        << err.toStdString();
+    const CliResult list = Run(device, {"recover", "--list"});
+    EXPECT_TRUE(list.out.contains(QString("\t%1\t2 Seiten\t").arg(kProfile))) << list.out.toStdString();
+  }
+}
 
 TEST_F(CliEsclScanTest, ListsTheNetworkScannerBesideTheTestBackendByItsModel) {
   const TEsclTestDevice device;

@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "command_line_ui.h"
 #include "commands.h"
+#include "interrupt_notice.h"
 #include "profiles/data_folder_lock.h"
 #include "profiles/profile_store.h"
 #include "profiles/profile_file_error.h"
@@ -92,6 +93,17 @@ QString ExistingTitles(TMemData& table) {
                           : QStringLiteral("Vorhandene Profile: ") + titles.join(QStringLiteral(", "));
 }
 
+// Keeps the count an interrupt reports up to date with the job's pages.
+class TScanCommandUi : public TCommandLineUi {
+ public:
+  TScanCommandUi(TDialogAnswer answer, const TPageList& pages)
+      : TCommandLineUi(std::move(answer), true), pages_(pages) {}
+  void PageListChanged() override { TInterruptNotice::SetPagesKept(pages_.PageCount()); }
+
+ private:
+  const TPageList& pages_;
+};
+
 }  // namespace
 
 int RunScanCommand(const QStringList& args) {
@@ -117,10 +129,11 @@ int RunScanCommand(const QStringList& args) {
     PrintError(QStringLiteral("Kein Profil mit dem Titel \"%1\".\n").arg(arguments.profile) +
                ExistingTitles(dm.MemData));
   } else {
-    TCommandLineUi ui({arguments.name, arguments.customerNumber, arguments.cancel}, true);
+    TPageList pages;
+    TScanCommandUi ui({arguments.name, arguments.customerNumber, arguments.cancel}, pages);
+    const TInterruptNotice interruptNotice;
     try {
       std::unique_ptr<TAcquisitionSource> source = OpenSource(arguments.source);
-      TPageList pages;
       TScanJob job(pages, ui, ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
       const TJobSettings settings = ProfileJobSettings(dm);

@@ -1,13 +1,21 @@
 #include "scan/acquisition/device_source.h"
 
+#include "shell/client_routines.h"
 #include "shell/log.h"
 #include "scan/acquisition/device_failure.h"
 #include "scan/acquisition/frame_reader.h"
 #include "scan/acquisition/scan_policy.h"
+#include "scan/acquisition/scanner_silence_setting.h"
 #include "scan/acquisition/settings_block.h"
+#include "scan/acquisition/silence_watch.h"
 
 namespace quorvane {
 namespace {
+
+TAcquisitionError SilentError(int page) {
+  return TAcquisitionError(TAcquisitionErrorKind::DeviceError,
+                           QStringLiteral("Der Scanner antwortet nicht mehr (Seite %1)").arg(page));
+}
 
 // Ends the frame sequence however the acquisition leaves.
 class TCancelOnExit {
@@ -20,6 +28,15 @@ class TCancelOnExit {
  private:
   TScanDevice& device_;
 };
+
+// The page being read when the scanner fell silent ends the stack; the pages before it stay.
+TAcquireOutcome EndSilent(TAcquireOutcome outcome) {
+  const int page = outcome.PageCount + 1;
+  WriteLogMsg(QStringLiteral("Scanner silent on page %1, cancelled").arg(page));
+  if (outcome.PageCount == 0) throw SilentError(page);
+  outcome.Interrupted = SilentError(page);
+  return outcome;
+}
 
 }  // namespace
 
@@ -77,13 +94,26 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
   }
   ForgetCancel();
   TCancelOnExit cancel(*device_);
+  // A network scanner can fall silent in the middle of a page while the
+  // connection stays open: the page is then cancelled, as the user would.
+  TSilenceWatch silence(ReadScannerSilenceLimit(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
+                        [this] { device_->Cancel(); });
   for (;;) {
     try {
+      silence.Arm();
       device_->Start();
-      TPage page = ReadFrame(*device_, scan.DpiX, scan.DpiY, staging_, scan.OneBit, [this] { return KeepReading(); });
+      TPage page = ReadFrame(*device_, scan.DpiX, scan.DpiY, staging_, scan.OneBit, [this, &silence] {
+        silence.Heard();
+        return KeepReading();
+      });
+      silence.Disarm();
+      // Some backends end a page cancelled so with what they had, the rest filled in: it is not kept.
+      if (silence.Fired()) return EndSilent(outcome);
       ++outcome.PageCount;
       pageArrived(std::move(page));
     } catch (const TDeviceStatusError& error) {
+      silence.Disarm();
+      if (silence.Fired()) return EndSilent(outcome);
       // Cancelled in the middle of a page: that page is dropped, the ones before stay.
       if (error.Status() == SANE_STATUS_CANCELLED && CancelRequested()) {
         outcome.Cancelled = true;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <dirent.h>
@@ -28,6 +29,9 @@ const QString kInfoFile = QStringLiteral("job.ini");
 const QString kSettingsFile = QStringLiteral("settings.txt");
 const QString kLockFile = QStringLiteral("lock");
 const QString kPageSuffix = QStringLiteral(".qvp");
+// The page files in the job's order after a review, one name a line; pages
+// not named there (scanned later) follow in scan order.
+const QString kOrderFile = QStringLiteral("order");
 
 QString PageFileName(quint64 number) {
   return QStringLiteral("p%1").arg(number, 6, 10, QLatin1Char('0')) + kPageSuffix;
@@ -62,6 +66,27 @@ void RemoveFolderEntries(const QString& folder) {
   }
   ::closedir(dir);
   if (::rmdir(path.constData()) != 0) WriteLogMsg(QStringLiteral("Job folder %1 not removed").arg(folder));
+}
+
+bool IsPageFileName(const QString& name) {
+  static const QRegularExpression pattern(QStringLiteral("^p\\d{6}\\") + kPageSuffix + QLatin1Char('$'));
+  return pattern.match(name).hasMatch();
+}
+
+// The page files of the folder in the job's order: those the order file names
+// first, as it names them, then the rest by name.
+QStringList PageFilesInOrder(const QDir& dir) {
+  QStringList files = dir.entryList({QStringLiteral("p*") + kPageSuffix}, QDir::Files, QDir::Name);
+  QFile orderFile(dir.filePath(kOrderFile));
+  if (!orderFile.open(QIODevice::ReadOnly)) return files;
+  QStringList ordered;
+  for (const QByteArray& line : orderFile.readAll().split('\n')) {
+    const QString name = QString::fromLatin1(line);
+    if (IsPageFileName(name) && files.contains(name) && !ordered.contains(name)) ordered << name;
+  }
+  for (const QString& file : files)
+    if (!ordered.contains(file)) ordered << file;
+  return ordered;
 }
 
 }  // namespace
@@ -116,9 +141,8 @@ TPageStore::TPageStore(const QString& folder) : folder_(folder) {
   info_.Title = settings.value(QStringLiteral("Title")).toString();
   info_.Started = QDateTime::fromString(settings.value(QStringLiteral("Started")).toString(), Qt::ISODateWithMs);
   if (QFile file(dir.filePath(kSettingsFile)); file.open(QIODevice::ReadOnly)) info_.Settings = file.readAll();
-  // Names sort in scan order; a ".part" file was never finished.
-  const QStringList files = dir.entryList({QStringLiteral("p*") + kPageSuffix}, QDir::Files, QDir::Name);
-  for (const QString& file : files) {
+  // Names sort in scan order, the order file tells a review's; a ".part" file was never finished.
+  for (const QString& file : PageFilesInOrder(dir)) {
     const std::string path = QFile::encodeName(dir.filePath(file)).toStdString();
     nextNumber_ = std::max(nextNumber_, file.mid(1, 6).toULongLong() + 1);
     try {
@@ -203,19 +227,17 @@ void TPageStore::Flush() {
 void TPageStore::Reorder(const std::vector<std::shared_ptr<TStoredPage>>& pages) {
   Flush();
   const std::lock_guard lock(mutex_);
-  // New numbers after every old one, in list order: a crash in between may
-  // leave the order half done, but never loses a page.
+  QByteArray order;
   for (const std::shared_ptr<TStoredPage>& page : pages) {
-    const std::string from = page->File();
-    if (from.empty()) continue;  // kept in memory: its write failed
-    const std::string to = QFile::encodeName(QDir(folder_).filePath(PageFileName(nextNumber_++))).toStdString();
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-      if (writeError_.isEmpty())
-        writeError_ = QStringLiteral("Die Seitendatei \u201e%1\u201c kann nicht umbenannt werden.")
-                          .arg(QFile::decodeName(from.c_str()));
-      continue;
-    }
-    page->Written(to);
+    const std::string file = page->File();
+    if (file.empty()) continue;  // kept in memory: its write failed
+    order += QFile::encodeName(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName()) + '\n';
+  }
+  // Replaced whole: a crash leaves either order, never a mix.
+  try {
+    WriteFileAtomically(QDir(folder_).filePath(kOrderFile), order);
+  } catch (const std::exception& error) {
+    if (writeError_.isEmpty()) writeError_ = QString::fromUtf8(error.what());
   }
 }
 

@@ -73,8 +73,9 @@ class TPageStore {
   int PageFileCount() const;
   // Waits until every page added so far is on disk (or failed).
   void Flush();
-  // The page files get names that sort in the order of `pages` (the job's
-  // pages after a review), so a recovery finds them in that order.
+  // A recovery finds the page files in the order of `pages` (the job's pages
+  // after a review): the order is one file, replaced whole, so a crash
+  // meanwhile leaves the old order or the new one.
   void Reorder(const std::vector<std::shared_ptr<TStoredPage>>& pages);
   // The first write error since the last call, empty when none.
   QString TakeWriteError();

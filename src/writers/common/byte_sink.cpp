@@ -1,19 +1,16 @@
 #include "byte_sink.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
-#include <random>
 #include <system_error>
-#include <vector>
+
+#include "writers/common/save_temp_files.h"
 
 namespace quorvane {
 
@@ -121,10 +118,6 @@ void FileSink::Close() {
 
 namespace {
 
-constexpr std::string_view kTempPrefix = ".qvtmp-";
-constexpr std::size_t kTempRandomChars = 12;
-constexpr auto kStaleTempAge = std::chrono::hours(24);
-
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -136,65 +129,26 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The folder itself, not what a link in its place points to.
+// Links on the way to the folder, the folder's own name included, are the
+// user's choice (~/Scans pointing at a share); the one descriptor keeps the
+// whole save in the folder they led to at the start.
 int OpenFolder(const std::string& folder, const std::string& targetPath) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) return fd;
-  if (errno == ELOOP) ThrowFileError(ELOOP, "kann nicht angelegt werden, ihr Ordner ist eine Verknüpfung", targetPath);
-  ThrowFileError(errno, "kann nicht angelegt werden", targetPath);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowFileError(errno, "kann nicht angelegt werden", targetPath);
+  return fd;
 }
 
-std::string RandomTempName() {
-  static thread_local std::mt19937_64 random(
-      std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) << 32 ^
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string name(kTempPrefix);
-  std::uint64_t bits = random();
-  for (std::size_t i = 0; i < kTempRandomChars; ++i, bits >>= 4) name += kHex[bits & 15];
-  return name;
-}
-
-// Temporary files of a process killed mid-write; younger ones may still be
-// in use by another save. Only regular files of this user with our name go:
-// nothing a user put there, nothing a link points to.
-void RemoveStaleTempFiles(int folderFd) {
-  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) return;
-  DIR* dir = ::fdopendir(listFd);
-  if (!dir) {
-    ::close(listFd);
-    return;
-  }
-  const auto now = std::chrono::system_clock::now();
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (!AtomicFileSink::IsTempFileName(name)) continue;
-    struct stat info {};
-    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
-    const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
-    if (now - written > kStaleTempAge) stale.push_back(name);
-  }
-  ::closedir(dir);
-  for (const std::string& name : stale) ::unlinkat(folderFd, name.c_str(), 0);
-}
+bool RefusesHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK; }
 
 }  // namespace
 
-bool AtomicFileSink::IsTempFileName(const std::string& name) {
-  if (name.size() != kTempPrefix.size() + kTempRandomChars || name.rfind(kTempPrefix, 0) != 0) return false;
-  return std::all_of(name.begin() + kTempPrefix.size(), name.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
 AtomicFileSink::TTempFile AtomicFileSink::CreateTemp(const std::string& targetPath) {
   const int folderFd = OpenFolder(FolderOf(targetPath), targetPath);
-  RemoveStaleTempFiles(folderFd);
+  RemoveLeftSaveTemps(folderFd);
   for (int attempt = 0;; ++attempt) {
-    std::string name = RandomTempName();
-    const int fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string name = NewSaveTempName();
+    // Made as every program makes files: the umask and the folder's default ACL decide.
+    const int fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return {folderFd, fd, std::move(name)};
     if (errno == EEXIST && attempt < 100) continue;
     const int error = errno;
@@ -229,14 +183,28 @@ std::string AtomicFileSink::TempPath() const { return folder_ + "/" + tempName_;
 
 void AtomicFileSink::Commit() {
   file_.Close();
-  // The temporary file is created 0600; documents get the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmodat(folderFd_, tempName_.c_str(), 0666 & ~mask, 0);
   MoveIntoPlace();
   committed_ = true;
   // The new name survives a power cut only once the folder is on disk too.
   if (::fsync(folderFd_) != 0 && errno != EINVAL) ThrowFileError(errno, "kann nicht geschrieben werden", targetPath_);
+}
+
+// FAT and exFAT sticks and many network and FUSE file systems have neither:
+// the name is taken by an empty file of ours, created exclusively, and only
+// that is replaced.
+void AtomicFileSink::MoveOverPlaceholder() {
+  const char* target = targetName_.c_str();
+  const int fd = ::openat(folderFd_, target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) ThrowFileError(EEXIST, "existiert bereits", targetPath_);
+    ThrowCreateError(errno, targetPath_);
+  }
+  ::close(fd);
+  if (::renameat(folderFd_, tempName_.c_str(), folderFd_, target) != 0) {
+    const int error = errno;
+    ::unlinkat(folderFd_, target, 0);
+    ThrowCreateError(error, targetPath_);
+  }
 }
 
 void AtomicFileSink::MoveIntoPlace() {
@@ -251,11 +219,13 @@ void AtomicFileSink::MoveIntoPlace() {
   if (errno == EEXIST) ThrowFileError(EEXIST, "existiert bereits", targetPath_);
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) ThrowCreateError(errno, targetPath_);
   // File systems without that rename still refuse a second link of the same name.
-  if (::linkat(folderFd_, temp, folderFd_, target, 0) != 0) {
-    if (errno == EEXIST) ThrowFileError(EEXIST, "existiert bereits", targetPath_);
-    ThrowCreateError(errno, targetPath_);
+  if (::linkat(folderFd_, temp, folderFd_, target, 0) == 0) {
+    ::unlinkat(folderFd_, temp, 0);
+    return;
   }
-  ::unlinkat(folderFd_, temp, 0);
+  if (errno == EEXIST) ThrowFileError(EEXIST, "existiert bereits", targetPath_);
+  if (!RefusesHardLinks(errno)) ThrowCreateError(errno, targetPath_);
+  MoveOverPlaceholder();
 }
 
 }  // namespace quorvane

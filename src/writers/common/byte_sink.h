@@ -116,13 +116,12 @@ struct TTargetNameRefused : std::system_error {
 
 // Writes a document beside its target and renames it into place only when
 // complete, so a failure never leaves a half-written file under the target name.
-// The target folder is opened once (never through a link as its last part) and
-// the temporary file is created, synced and renamed relative to it, so a folder
-// swapped meanwhile is not written through. The temporary file has a short
-// hidden name of its own (".qvtmp-" and twelve random hex digits), so any target
-// name the file system takes can be written; such files left behind by a killed
-// process are removed by the next save into the folder once they are a day old,
-// and only when they are regular files of this user. Errors name the target.
+// The target folder is opened once (links on its way followed) and the
+// temporary file is created, synced and renamed relative to it, so a folder
+// swapped meanwhile is not written through. The temporary file has a hidden
+// name of its own (see NewSaveTempName) no longer than a host name and a
+// process number; such files left by a killed save are removed by the next
+// save into the folder (see RemoveLeftSaveTemps). Errors name the target.
 class AtomicFileSink final : public SeekableSink {
  public:
   // Refused: Commit() fails with EEXIST rather than replace a file that is
@@ -145,9 +144,6 @@ class AtomicFileSink final : public SeekableSink {
   void Commit();
   std::string TempPath() const;
 
-  // True for a file name this sink gives its temporary files.
-  static bool IsTempFileName(const std::string& name);
-
  private:
   struct TTempFile {
     int folderFd;
@@ -156,6 +152,7 @@ class AtomicFileSink final : public SeekableSink {
   };
   AtomicFileSink(TTempFile temp, std::string targetPath, TExisting existing);
   void MoveIntoPlace();
+  void MoveOverPlaceholder();
   static TTempFile CreateTemp(const std::string& targetPath);
 
   std::string targetPath_;

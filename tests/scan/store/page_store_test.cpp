@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "scan/pages/page_list.h"
 #include "scan/store/job_folders.h"
@@ -273,6 +278,67 @@ TEST_F(PageStoreTest, ACrashAfterAReviewLeavesTheReviewedPagesInTheReviewedOrder
   EXPECT_EQ(adopted.Pages()[1]->Height(), turned.Bitmap.Width());
   EXPECT_TRUE(SamePixels(*adopted.Pages()[2]->Pixels(), NumberedPage(2).Bitmap));
   EXPECT_EQ(PageFiles(folder).size(), 3);
+}
+
+// The widths of an adopted folder's pages, which tell the pages apart.
+std::vector<int> AdoptedWidths(const QString& folder) {
+  const TPageStore adopted(folder);
+  std::vector<int> widths;
+  for (const auto& page : adopted.Pages()) widths.push_back(page->Width());
+  return widths;
+}
+
+// A review moves pages back and forth until it is killed at a seeded random
+// moment: the folder then holds the old order or the new one, never a mix.
+TEST_F(PageStoreTest, AKillDuringAReviewMoveLeavesOneOrderOrTheOther) {
+  constexpr int kPages = 8;
+  QString folder;
+  {
+    TPageStore store(Root(), Info("Rechnungen"));
+    TPageList list;
+    list.AttachStore(&store);
+    for (int i = 0; i < kPages; ++i) list.AddPage(NumberedPage(i));
+    store.Flush();
+    folder = store.Folder();
+  }
+  std::vector<int> scanned;
+  for (int i = 0; i < kPages; ++i) scanned.push_back(NumberedPage(i).Bitmap.Width());
+  std::mt19937 random(26);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<int> before = AdoptedWidths(folder);
+    ASSERT_TRUE(std::is_permutation(before.begin(), before.end(), scanned.begin()));
+    const int from = static_cast<int>(random() % kPages);
+    const int to = static_cast<int>((from + 1 + random() % (kPages - 1)) % kPages);
+    std::vector<int> after = before;
+    const int moved = after[static_cast<std::size_t>(from)];
+    after.erase(after.begin() + from);
+    after.insert(after.begin() + to, moved);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // Moves the page there and back for as long as it lives.
+      TPageStore store(folder);
+      TPageList list;
+      list.AttachStore(&store);
+      for (const auto& page : store.Pages()) list.AddStoredPage(page);
+      if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+      for (;;) {
+        list.MovePage(from, to);
+        list.MovePage(to, from);
+      }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::usleep(static_cast<useconds_t>(random() % 20000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::vector<int> found = AdoptedWidths(folder);
+    EXPECT_TRUE(found == before || found == after) << "a mix of two orders";
+  }
 }
 
 // Pages made upright as they arrive replace the scanned ones, whether the

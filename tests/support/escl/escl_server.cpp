@@ -189,6 +189,12 @@ void TEsclServer::SendPage(QTcpSocket* socket, const QByteArray& jobId) {
     return;
   }
   const QByteArray& page = Page(job->Settings, job->Served);
+  if (job->Served + 1 == behaviour_.StallAt) {
+    // Fallen silent in the middle of the sheet: the rest never comes, and the connection stays open.
+    const QByteArray response = Response("200 OK", job->Settings.Format.toLatin1(), page);
+    socket->write(response.left(response.size() / 2));
+    return;
+  }
   ++job->Served;
   --job->Remaining;
   socket->write(Response("200 OK", job->Settings.Format.toLatin1(), page));

@@ -24,7 +24,8 @@ TEsclTestDevice::TEsclTestDevice(const TEsclBehaviour& behaviour) {
       QStringLiteral(QUORVANE_ESCL_TEST_DEVICE),
       {QStringLiteral("--sheets"), QString::number(behaviour.Sheets), QStringLiteral("--jam-after"),
        QString::number(behaviour.JamAfter), QStringLiteral("--vanish-after"), QString::number(behaviour.VanishAfter),
-       QStringLiteral("--slow-first-ms"), QString::number(behaviour.SlowFirstMs)});
+       QStringLiteral("--slow-first-ms"), QString::number(behaviour.SlowFirstMs), QStringLiteral("--stall-at"),
+       QString::number(behaviour.StallAt)});
   if (!process_.waitForReadyRead(kStartMs)) {
     error_ = QStringLiteral("the eSCL test device did not start: ") + process_.errorString();
     return;

@@ -28,6 +28,8 @@ bool ParseArguments(const QStringList& args, quorvane::testing::TEsclBehaviour* 
       behaviour->VanishAfter = value;
     } else if (args[i] == u"--slow-first-ms") {
       behaviour->SlowFirstMs = value;
+    } else if (args[i] == u"--stall-at") {
+      behaviour->StallAt = value;
     } else if (args[i] == u"--png") {
       behaviour->Png = value != 0;
     } else {
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
   if (!ParseArguments(app.arguments(), &behaviour)) {
     std::fprintf(stderr,
                  "usage: %s [--sheets N] [--jam-after N] [--vanish-after N] "
-                 "[--slow-first-ms MS] [--png 0|1]\n",
+                 "[--slow-first-ms MS] [--stall-at N] [--png 0|1]\n",
                  argv[0]);
     return 64;
   }

@@ -12,10 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <iterator>
 
 #include "support/file_size_limit.h"
+#include "temp_folder.h"
 #include "writers/common/byte_sink.h"
 
 namespace quorvane {
@@ -23,23 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "qv-sink-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& Path() const { return path_; }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename().string());
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
+using testing::TempFolder;
 
 void Touch(const fs::path& path, std::chrono::hours age) {
   std::ofstream(path) << "left behind";
@@ -52,7 +38,8 @@ TEST(AtomicFileSink, TheLongestNameTheFileSystemTakesIsWritten) {
   {
     AtomicFileSink sink((folder.Path() / name).string());
     sink.Write(std::string_view("%PDF-1.4"));
-    EXPECT_LE(fs::path(sink.TempPath()).filename().string().size(), 19u);
+    // The temporary name is the host's and the process's, never the document's.
+    EXPECT_LE(fs::path(sink.TempPath()).filename().string().size(), 7u + 64u + 1u + 10u + 1u + 12u);
     sink.Commit();
   }
   EXPECT_EQ(folder.Names(), std::set<std::string>{name});
@@ -128,9 +115,9 @@ TEST(AtomicFileSink, ANameTakenMeanwhileIsNotReplaced) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the other station's");
 }
 
-// The folder opened is the one written to: one swapped for a link meanwhile is
-// not written through, and a link as the folder is refused from the start.
-TEST(AtomicFileSink, TheTargetFolderIsNeverALink) {
+// The folder opened at the start is the one written to: one swapped for a
+// link meanwhile is not written through.
+TEST(AtomicFileSink, TheFolderOpenedAtTheStartIsTheOneWrittenTo) {
   TempFolder root;
   fs::create_directory(root.Path() / "Ablage");
   fs::create_directory(root.Path() / "Fremd");
@@ -143,15 +130,92 @@ TEST(AtomicFileSink, TheTargetFolderIsNeverALink) {
   }
   EXPECT_TRUE(fs::is_regular_file(root.Path() / "Ablage.alt" / "Brief.pdf"));
   EXPECT_TRUE(fs::is_empty(root.Path() / "Fremd"));
+}
 
-  const std::string throughLink = (root.Path() / "Ablage" / "Zweiter.pdf").string();
+std::string Contents(const fs::path& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// ~/Scans pointing at a mounted share: links to the folder and on its way are
+// followed. The document's own name is never followed: a link there is a name
+// taken, and replacing it replaces the link, not what it points to.
+TEST(AtomicFileSink, LinksToTheFolderAreFollowedButNeverTheDocumentsName) {
+  TempFolder root;
+  fs::create_directories(root.Path() / "Freigabe" / "Ablage");
+  fs::create_directory_symlink("Freigabe/Ablage", root.Path() / "Scans");
+  fs::create_directory_symlink("Freigabe", root.Path() / "Netz");
+  fs::create_directory_symlink(root.Path() / "Netz", root.Path() / "Netz2");
+  for (const fs::path& target : {root.Path() / "Scans" / "Brief.pdf", root.Path() / "Netz2" / "Ablage" / "Akte.pdf"}) {
+    AtomicFileSink sink(target.string());
+    sink.Write(std::string_view("%PDF-1.4"));
+    sink.Commit();
+  }
+  EXPECT_EQ(Contents(root.Path() / "Freigabe" / "Ablage" / "Brief.pdf"), "%PDF-1.4");
+  EXPECT_EQ(Contents(root.Path() / "Freigabe" / "Ablage" / "Akte.pdf"), "%PDF-1.4");
+
+  fs::create_symlink("../Fremd.pdf", root.Path() / "Freigabe" / "Ablage" / "Falle.pdf");
+  const std::string trap = (root.Path() / "Scans" / "Falle.pdf").string();
   try {
-    AtomicFileSink sink(throughLink);
+    AtomicFileSink sink(trap);
+    sink.Write(std::string_view("mine"));
+    sink.Commit();
     FAIL() << "written through a link";
   } catch (const std::system_error& error) {
-    EXPECT_NE(std::string(error.what()).find("\"" + throughLink + "\""), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("\"" + trap + "\" existiert bereits"), std::string::npos) << error.what();
   }
-  EXPECT_TRUE(fs::is_empty(root.Path() / "Fremd"));
+  EXPECT_FALSE(fs::exists(root.Path() / "Freigabe" / "Fremd.pdf"));
+  {
+    AtomicFileSink sink(trap, AtomicFileSink::TExisting::Replaced);
+    sink.Write(std::string_view("replaced"));
+    sink.Commit();
+  }
+  EXPECT_FALSE(fs::exists(root.Path() / "Freigabe" / "Fremd.pdf"));
+  EXPECT_FALSE(fs::is_symlink(trap));
+  EXPECT_EQ(Contents(trap), "replaced");
+}
+
+mode_t SavedMode(const fs::path& folder, mode_t umask) {
+  const mode_t saved = ::umask(umask);
+  {
+    AtomicFileSink sink((folder / "Rechte.pdf").string(), AtomicFileSink::TExisting::Replaced);
+    sink.Commit();
+  }
+  ::umask(saved);
+  struct stat info {};
+  ::stat((folder / "Rechte.pdf").c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// Documents are made as every other program makes files: mode 0666, and the
+// umask and the folder's default ACL decide.
+TEST(AtomicFileSink, TheUmaskDecidesADocumentsPermissions) {
+  TempFolder folder;
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } cases[] = {{022, 0644}, {002, 0664}, {077, 0600}, {0, 0666}};
+  for (const auto& c : cases) EXPECT_EQ(SavedMode(folder.Path(), c.umask), c.mode) << std::oct << c.umask;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    if (::pclose(pipe) != 0) return "failed";
+  }
+  return out;
+}
+
+TEST(AtomicFileSink, AFoldersDefaultAclLetsTheGroupWrite) {
+  TempFolder folder;
+  const std::string quoted = "'" + folder.Path().string() + "'";
+  if (CommandOutput("setfacl -d -m g:" + std::to_string(::getgid()) + ":rw " + quoted) == "failed")
+    GTEST_SKIP() << "setfacl (Debian package acl) is missing or this file system has no access lists";
+  SavedMode(folder.Path(), 022);
+  const std::string acl = CommandOutput("getfacl -c '" + (folder.Path() / "Rechte.pdf").string() + "'");
+  EXPECT_NE(acl.find("mask::rw-"), std::string::npos) << acl;
 }
 
 TEST(AtomicFileSink, AnAbandonedSaveLeavesNothing) {
