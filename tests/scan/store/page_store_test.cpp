@@ -44,7 +44,7 @@ bool SamePixels(const TPageBitmap& a, const TPageBitmap& b) {
   return true;
 }
 
-TJobInfo Info(const QString& title) { return {7, title, QDateTime(QDate(2026, 12, 1), QTime(9, 30))}; }
+TJobInfo Info(const QString& title) { return {7, title, QDateTime(QDate(2026, 12, 1), QTime(9, 30)), {}}; }
 
 QStringList PageFiles(const QString& folder) { return QDir(folder).entryList({"*.qvp"}, QDir::Files, QDir::Name); }
 
