@@ -171,7 +171,7 @@ TEST_F(BatchTest, RecoveredPagesGoThroughTheProfilesSteps) {
   sheets[2].blank = true;
   QString folder;
   {
-    TPageStore crashed(JobFoldersRoot(), TJobInfo{1, "Stapel", now});
+    TPageStore crashed(JobFoldersRoot(), TJobInfo{1, "Stapel", now, {}});
     for (const TSheet& sheet : sheets) crashed.Add(MakeSheetPage(sheet));
     crashed.Flush();
     folder = crashed.Folder();

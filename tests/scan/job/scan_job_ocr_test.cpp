@@ -166,7 +166,7 @@ TEST_F(ScanJobOcrTest, RecoveredPagesAreRecognisedToo) {
   SetOcr(true);
   QString folder;
   {
-    TPageStore crashed(JobFoldersRoot(), TJobInfo{1, "Akte", now});
+    TPageStore crashed(JobFoldersRoot(), TJobInfo{1, "Akte", now, {}});
     for (const int width : {64, 80}) crashed.Add(MakeSheetPage({width}));
     crashed.Flush();
     folder = crashed.Folder();
