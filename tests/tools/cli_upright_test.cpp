@@ -209,7 +209,7 @@ TEST_F(CliUprightJob, AKilledJobsPagesAreRecoveredUpright) {
                                        {test::TBusinessPage::Invoice, pf24RGB, 3, 2}};
   std::vector<test::TDrawnPage> drawn;
   {
-    TPageStore store(JobFoldersRoot(), {profileId, QStringLiteral("Post"), QDateTime::currentDateTime()});
+    TPageStore store(JobFoldersRoot(), {profileId, QStringLiteral("Post"), QDateTime::currentDateTime(), {}});
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const TFedCase& c = cases[i];
       drawn.push_back(test::DrawBusinessPage(c.kind, c.format, static_cast<int>(i)));
