@@ -47,14 +47,14 @@ TProfileExchangeButtons::TProfileExchangeButtons(TMemDataModel& model, QWidget* 
     : QWidget(parent), model_(model), lastFolder_(QDir::homePath()) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* importButton = new QPushButton(QStringLiteral("Profile importieren…"), this);
+  auto* importButton = new QPushButton(QStringLiteral("Profile i&mportieren…"), this);
   importButton->setObjectName(QStringLiteral("ImportProfilesButton"));
   importButton->setToolTip(
       QStringLiteral("Übernimmt Profile aus einer Datei, die ein anderer Arbeitsplatz exportiert hat"));
   importButton->setEnabled(false);
   connect(importButton, &QPushButton::clicked, this, &TProfileExchangeButtons::ImportProfiles);
   importButton_ = importButton;
-  auto* exportButton = new QPushButton(QStringLiteral("Profile exportieren…"), this);
+  auto* exportButton = new QPushButton(QStringLiteral("Profile exp&ortieren…"), this);
   exportButton->setObjectName(QStringLiteral("ExportProfilesButton"));
   exportButton->setToolTip(QStringLiteral("Schreibt alle Profile mit ihren Scanner-Einstellungen in eine Datei"));
   connect(exportButton, &QPushButton::clicked, this, &TProfileExchangeButtons::ExportProfiles);

@@ -166,6 +166,8 @@ TEST(GuidingWindow, EveryPageFitsEightHundredBySixHundred) {
   ASSERT_TRUE(window.Initialize());
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // The placement an earlier run stored is applied once the window manager has framed the window.
+  ASSERT_TRUE(testing::SettledXFrameRect(window));
   window.TileBoard().SetStatusText(
       QStringLiteral("Das Dokument wurde gespeichert."),
       {QStringLiteral(
