@@ -1,3 +1,5 @@
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -27,10 +29,16 @@ class FormPlacementTest : public ::testing::Test {
   static QString Stored(const char* name) { return ReadRegString(kKey, QString::fromLatin1(name)); }
 };
 
-TEST_F(FormPlacementTest, FirstStartKeepsTheDesignPlacement) {
+// The design placement where the screen holds it; on a smaller screen the
+// window is shrunk into the screen's available area.
+TEST_F(FormPlacementTest, FirstStartKeepsTheDesignPlacementWhereItFits) {
   auto form = NewForm();
   RestoreFormPlacement(*form);
-  EXPECT_EQ(form->geometry(), QRect(10, 20, 859, 742));
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  if (available.contains(QRect(10, 20, 859, 742)))
+    EXPECT_EQ(form->geometry(), QRect(10, 20, 859, 742));
+  else
+    EXPECT_TRUE(available.contains(form->frameGeometry())) << available.width() << "x" << available.height();
   EXPECT_FALSE(form->isMaximized());
 }
 
