@@ -160,7 +160,7 @@ TEST(GuidingWindow, TheEditorTakesBackChangesAndTheWheelLeavesUnchosenBoxesAlone
 // Every page of the window at 800 x 600: the window can be made that small,
 // and every control of the editor can be scrolled into sight.
 // Disabled until the board's minimum width with a long outcome line is mended (it fails on the merged tree).
-TEST(GuidingWindow, DISABLED_EveryPageFitsEightHundredBySixHundred) {
+TEST(GuidingWindow, EveryPageFitsEightHundredBySixHundred) {
   TProfileStore dm;
   StartWith(dm, testing::WidgetTestRoot() + QStringLiteral("/Klein"));
   TMainWindow window(dm);
@@ -174,6 +174,11 @@ TEST(GuidingWindow, DISABLED_EveryPageFitsEightHundredBySixHundred) {
       {QStringLiteral(
           "/srv/ablage/ein/sehr/langer/ordnername/der/nicht/in/eine/zeile/passt/Rechnung_2026_12_13_001.pdf")});
   const QSize small(800, 600);
+  // An earlier run may have left the window maximised.
+  // Leaving it takes the stored normal rectangle first, once the window manager has answered.
+  window.showNormal();
+  ASSERT_TRUE(WaitFor([&] { return !window.isMaximized(); }, 3000));
+  ASSERT_TRUE(testing::SettledXFrameRect(window));
   window.resize(small);
   ASSERT_TRUE(WaitFor([&] { return window.size() == small; }, 3000)) << window.width() << "x" << window.height();
   QTest::qWait(100);
