@@ -54,6 +54,7 @@ bool KeepsJobFolder(TJobOutcome outcome) {
 void TScanJob::BeginJob(const TJobSettings& settings) {
   settings_ = settings;
   counterAdvances_ = 0;
+  counterLimitTold_ = false;
   recovering_ = false;
   scanInProgress_ = true;
   acquisitionInterrupted_ = false;

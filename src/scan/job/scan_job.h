@@ -180,6 +180,7 @@ class TScanJob {
   bool missingBarcode_ = false;  // the name was to come from page 1's code, which has none
   QString typedName_;            // the name field of the last dialog, without prefixes
   int counterAdvances_ = 0;
+  bool counterLimitTold_ = false;
   bool acquisitionInterrupted_ = false;
   int scannedPages_ = 0;
   int blankPagesRemoved_ = 0;

@@ -10,6 +10,7 @@
 #include "scan/barcodes/batch_file_names.h"
 #include "scan/job/file_name_pattern.h"
 #include "scan/job/scan_job.h"
+#include "scan/job/scan_job_texts.h"
 #include "scan/pages/page_list.h"
 
 namespace quorvane {
@@ -27,7 +28,7 @@ TJobOutcome TScanJob::ProcessBatch() {
   pages_.DeselectAll();
   if (!QFileInfo(settings_.Folder).isDir()) {
     // Gone since the scan began: the pages wait for the folder to come back.
-    MessageAndLog(ui_, QStringLiteral("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!"));
+    MessageAndLog(ui_, job_texts::kMissingBatchFolderMessage);
     return TJobOutcome::SaveFailed;
   }
   KeyWords = KeyWordLines(settings_.BarcodeWords);

@@ -2,6 +2,8 @@
 // code, the file-name dialog and its answers, the checks and the save.
 #include <QFileInfo>
 
+#include <limits>
+
 #include "scan/barcodes/barcode_readers.h"
 #include "scan/job/file_name_pattern.h"
 #include "scan/job/scan_job.h"
@@ -114,9 +116,20 @@ void TScanJob::ReadFirstPageBarcode() {
 }
 
 QString TScanJob::BuildFileName(const QString& pattern, const QString& barcode, const QString& customerNumber) {
-  const TExpandedName expanded =
-      ExpandFileNamePattern(pattern, barcode, customerNumber, clock_(), settings_.FileCount + counterAdvances_);
-  if (expanded.counterUsed) ++counterAdvances_;
+  // The counter stops at its largest value: a name given twice is asked again, while
+  // a wrapped counter would file the document under a negative number.
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  const int counter =
+      settings_.FileCount > kLargest - counterAdvances_ ? kLargest : settings_.FileCount + counterAdvances_;
+  const TExpandedName expanded = ExpandFileNamePattern(pattern, barcode, customerNumber, clock_(), counter);
+  if (!expanded.counterUsed) return expanded.name;
+  if (counter == kLargest && !counterLimitTold_) {
+    counterLimitTold_ = true;
+    const QString text = job_texts::kCounterAtLimitMessage.arg(kLargest);
+    WriteLogMsg(text);
+    ui_.ShowMessage(text);
+  }
+  ++counterAdvances_;
   return expanded.name;
 }
 

@@ -23,6 +23,9 @@ inline const QString kMemoryFullMessage =
 constexpr std::int64_t kMaxBytesOnlyInMemory = std::int64_t{1} << 30;
 inline const QString kInvalidNameMessage = QStringLiteral("Dieser Dateiname ist ung\u00fcltig!");
 inline const QString kNameTakenMessage = QStringLiteral("Diese Datei existiert bereits!");
+inline const QString kCounterAtLimitMessage = QStringLiteral(
+    "Der Z\u00e4hler hat seinen gr\u00f6\u00dften Wert %1 erreicht und z\u00e4hlt nicht weiter. Setzen Sie ihn in den "
+    "Einstellungen des Profils zur\u00fcck.");
 inline const QString kNoBarcodeMessage = QStringLiteral("Es konnte kein Barcode gefunden werden!");
 
 // The German text of an error a step did not expect.

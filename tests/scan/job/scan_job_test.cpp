@@ -186,6 +186,21 @@ TEST_F(ScanJobTest, TheCounterCountsOnlyNamesThatUseIt) {
   }
 }
 
+// A counter at its largest value gives that number again and says so, rather than a negative one.
+TEST_F(ScanJobTest, TheCounterStopsAtItsLargestValueAndSaysSo) {
+  SetProfile(
+      {{pfAutoFileNameVar, QString::fromUtf8("S_{Z\u00e4hler}")}, {pfFileCount, 2147483647}, {pfSaveAsTif, true}});
+  source.sheets = {{64}};
+  ui.answers = {TAnswer{}};
+  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+  EXPECT_EQ(ui.dialogNames, QStringList{"S_2147483647"});
+  EXPECT_EQ(TiffPageCount(OutputPath("S_2147483647.tif")), 1);
+  EXPECT_EQ(dm.MemDataFileCount.AsInteger(), 2147483647);
+  ASSERT_EQ(ui.messages.size(), 1);
+  EXPECT_TRUE(ui.messages.front().contains(QString::fromUtf8("gr\u00f6\u00dften Wert 2147483647")))
+      << ui.messages.front().toStdString();
+}
+
 TEST_F(ScanJobTest, APatternThatCanNeverNameADocumentIsRefusedBeforeTheScan) {
   SetProfile({{pfAutoFileNameVar, "Rechnung 12.05.2026 {Datum}"}});
   source.sheets = {{64}};
