@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
   using namespace quorvane;
   UseProjectSaneConfig();
   QCoreApplication application(argc, argv);
-  const QString home = GetProgramFolder();
+  const QString home = DataFolder();
   if (QFileInfo::exists(home + QStringLiteral("/Vantel.dat"))) return 0;
   try {
     const QString output = home + QStringLiteral("/Dokumente");

@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-#include "shell/client_routines.h"
+#include "shell/settings_store.h"
 
 namespace quorvane {
 namespace {
@@ -29,20 +29,20 @@ QString PlacementKey(const QWidget& form) {
   return QStringLiteral("Software\\Kestrow\\Quorvane\\FormStore\\") + form.objectName();
 }
 
-std::optional<int> ReadRegInteger(const QString& key, const QString& name) {
+std::optional<int> ReadStoredInteger(const QString& key, const QString& name) {
   bool ok = false;
-  const int value = ReadRegString(key, name).toInt(&ok);
+  const int value = ReadStoredSetting(key, name).toInt(&ok);
   return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-void WriteRegInteger(const QString& key, const QString& name, int value) {
-  WriteRegString(key, name, QString::number(value));
+void WriteStoredInteger(const QString& key, const QString& name, int value) {
+  WriteStoredSetting(key, name, QString::number(value));
 }
 
 std::optional<QRect> ReadOuterRect(const QString& key) {
   const std::array<std::optional<int>, 4> sides = {
-      ReadRegInteger(key, QStringLiteral("Left")), ReadRegInteger(key, QStringLiteral("Top")),
-      ReadRegInteger(key, QStringLiteral("Right")), ReadRegInteger(key, QStringLiteral("Bottom"))};
+      ReadStoredInteger(key, QStringLiteral("Left")), ReadStoredInteger(key, QStringLiteral("Top")),
+      ReadStoredInteger(key, QStringLiteral("Right")), ReadStoredInteger(key, QStringLiteral("Bottom"))};
   for (const std::optional<int>& side : sides) {
     if (!side) return std::nullopt;
   }
@@ -138,20 +138,20 @@ void FitFirstStart(QWidget& form) {
 void StoreFormPlacement(const QWidget& form) {
   const QString key = PlacementKey(form);
   if (form.isMaximized()) {
-    WriteRegInteger(key, QStringLiteral("WindowState"), kMaximised);
+    WriteStoredInteger(key, QStringLiteral("WindowState"), kMaximised);
     return;
   }
   const QRect outer = form.frameGeometry();
-  WriteRegInteger(key, QStringLiteral("Left"), outer.left());
-  WriteRegInteger(key, QStringLiteral("Top"), outer.top());
-  WriteRegInteger(key, QStringLiteral("Right"), outer.left() + outer.width());
-  WriteRegInteger(key, QStringLiteral("Bottom"), outer.top() + outer.height());
-  WriteRegInteger(key, QStringLiteral("WindowState"), kNormal);
+  WriteStoredInteger(key, QStringLiteral("Left"), outer.left());
+  WriteStoredInteger(key, QStringLiteral("Top"), outer.top());
+  WriteStoredInteger(key, QStringLiteral("Right"), outer.left() + outer.width());
+  WriteStoredInteger(key, QStringLiteral("Bottom"), outer.top() + outer.height());
+  WriteStoredInteger(key, QStringLiteral("WindowState"), kNormal);
 }
 
 void RestoreFormPlacement(QWidget& form) {
   const QString key = PlacementKey(form);
-  const std::optional<int> state = ReadRegInteger(key, QStringLiteral("WindowState"));
+  const std::optional<int> state = ReadStoredInteger(key, QStringLiteral("WindowState"));
   if (!state) {
     FitFirstStart(form);
     return;

@@ -167,7 +167,7 @@ void TMainWindow::SetFileNameDlg(TFileNameDlg* dialog) {
 }
 
 bool TMainWindow::Initialize() {
-  backup_ = ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
+  backup_ = ReadBackupSettings(DataFolder() + QStringLiteral("/Vantel.ini"));
   job_ = std::make_unique<TScanJob>(pages_, *this, backup_, [this]() -> TAcquisitionSource* {
     if (droppedFiles_) return droppedFiles_.get();
     return scannerList_.Source();

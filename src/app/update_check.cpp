@@ -101,7 +101,7 @@ void TUpdateCheck::Abort() {
 }
 
 QString ReadUpdateServerUrl() {
-  QFile file(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
+  QFile file(DataFolder() + QStringLiteral("/Vantel.ini"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return ReadIniString(QString::fromUtf8(file.readAll()), QStringLiteral("UPDATE"), QStringLiteral("Url"));
 }

@@ -55,7 +55,7 @@ int RunWindowProgram() {
   TDataFolderLock lock;
   if (!lock.TryLock(0)) {
     // The user wanted the window: the running one comes to the front.
-    if (BringRunningWindowToFront(GetProgramFolder())) return 0;
+    if (BringRunningWindowToFront(DataFolder())) return 0;
     ShowMessageBox(nullptr, lock.FailureText());
     return 1;
   }
@@ -77,7 +77,7 @@ int RunWindowProgram() {
       TFileNameDlg fileNameDialog(&mainWindow);
       mainWindow.SetFileNameDlg(&fileNameDialog);
       mainWindow.show();
-      const TRunningWindowListener listener(GetProgramFolder(), [&mainWindow] { BringToFront(mainWindow); });
+      const TRunningWindowListener listener(DataFolder(), [&mainWindow] { BringToFront(mainWindow); });
       QObject::connect(&quitSignals, &TQuitSignals::QuitRequested, &mainWindow, &TMainWindow::CloseOnRequest);
       QObject::connect(
           qApp, &QGuiApplication::commitDataRequest, &mainWindow, [&mainWindow] { mainWindow.CommitData(); },

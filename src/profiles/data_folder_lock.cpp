@@ -5,7 +5,7 @@
 
 namespace quorvane {
 
-TDataFolderLock::TDataFolderLock() : folder_(GetProgramFolder()), lock_(folder_ + QStringLiteral("/Vantel.lock")) {}
+TDataFolderLock::TDataFolderLock() : folder_(DataFolder()), lock_(folder_ + QStringLiteral("/Vantel.lock")) {}
 
 bool TDataFolderLock::TryLock(int timeoutMs) {
   switch (lock_.TryLock(timeoutMs)) {

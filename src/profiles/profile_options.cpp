@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "shell/client_routines.h"
+#include "shell/settings_store.h"
 #include "shell/log.h"
 #include "profiles/atomic_file.h"
 #include "profiles/profile_file_error.h"
@@ -20,7 +21,7 @@ using TOptionsById = std::map<int, TProfileOptions>;
 // Where older versions kept the options, one group per profile ID.
 const QString kStoreGroup = QStringLiteral("Profiles");
 
-QString OptionsFileName() { return GetProgramFolder() + QStringLiteral("/Vantel.opt"); }
+QString OptionsFileName() { return DataFolder() + QStringLiteral("/Vantel.opt"); }
 
 QString SwitchText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -82,14 +83,14 @@ void WriteAll(const TOptionsById& all) {
 
 TOptionsById ReadStore() {
   TOptionsById all;
-  for (const QString& group : ReadRegSubKeys(kStoreGroup)) {
+  for (const QString& group : StoredSettingGroups(kStoreGroup)) {
     bool ok = false;
     const int id = group.toInt(&ok);
     if (!ok) continue;
     TProfileOptions& options = all[id];
     for (const char* key : {"Ocr", "OcrLanguages", "AutoRotate", "Deskew"}) {
       const QString name = QString::fromLatin1(key);
-      SetOption(options, name, ReadRegString(kStoreGroup + u'/' + group, name).trimmed());
+      SetOption(options, name, ReadStoredSetting(kStoreGroup + u'/' + group, name).trimmed());
     }
     options = Normalised(options);
   }
@@ -106,7 +107,7 @@ TOptionsById MoveFromStore() {
   } catch (const TProfileWriteError&) {
     return all;  // they stay in the store for the next try
   }
-  DeleteRegKey(kStoreGroup);
+  DeleteStoredSettingGroup(kStoreGroup);
   WriteLogMsg(QStringLiteral("Profile options moved from the settings store to %1").arg(OptionsFileName()));
   return all;
 }

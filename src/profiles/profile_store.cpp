@@ -30,7 +30,7 @@ void TProfileStore::OpenReadOnly() {
 }
 
 void TProfileStore::Open() {
-  profileFileName_ = GetProgramFolder() + QStringLiteral("/Vantel.dat");
+  profileFileName_ = DataFolder() + QStringLiteral("/Vantel.dat");
   if (QFileInfo::exists(profileFileName_)) {
     ReadTable();
   } else {

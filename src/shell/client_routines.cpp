@@ -53,7 +53,7 @@ bool CreateExclusively(const QString& path) {
 
 }  // namespace
 
-QString GetProgramFolder() {
+QString DataFolder() {
   const QString folder = StripTrailingBackslash(QFileInfo(DataFolderPath()).absoluteFilePath());
   // A folder that cannot be made shows up as a clear error at the first file opened in it.
   QDir().mkpath(folder.isEmpty() ? QString(kSeparator) : folder);

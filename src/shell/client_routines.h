@@ -9,7 +9,7 @@ namespace quorvane {
 // The data folder ("beside the program"): $QUORVANE_HOME when set, otherwise
 // $XDG_DATA_HOME/Quorvane, by default ~/.local/share/Quorvane. Created when
 // missing. Returned without a closing "/"; callers append "/" and a file name.
-QString GetProgramFolder();
+QString DataFolder();
 
 // The path without its last character when that is a "/"; only one is removed.
 QString StripTrailingBackslash(const QString& path);
@@ -45,17 +45,5 @@ QString GetComputerNameStr();
 bool IsValidFileName(const QString& name);
 // Where the first character IsValidFileName refuses is in `name`; -1 when there is none.
 qsizetype FirstRefusedFileNameCharacter(const QString& name);
-
-// Per-user settings. `key` is a group path below the program's own store, such
-// as "Scanner" or "FormStore/MainFm"; "\" works as separator as well.
-// Reading a missing group or value gives an empty text.
-QString ReadRegString(const QString& key, const QString& name);
-// Writes a text value, creating the group; a store that cannot be written is
-// left alone without a report.
-void WriteRegString(const QString& key, const QString& name, const QString& text);
-// The names of the groups directly below `key`.
-QStringList ReadRegSubKeys(const QString& key);
-// Removes `key` with everything below it.
-void DeleteRegKey(const QString& key);
 
 }  // namespace quorvane

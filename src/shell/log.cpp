@@ -9,9 +9,7 @@
 
 namespace quorvane {
 
-QString LogFileName() {
-  return GetProgramFolder() + QStringLiteral("/Vantel.log");
-}
+QString LogFileName() { return DataFolder() + QStringLiteral("/Vantel.log"); }
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QSettings>
 #include <QStringList>
 
-#include "shell/client_routines.h"
+#include "shell/settings_store.h"
 
 namespace quorvane {
 
@@ -30,23 +30,23 @@ QString ValuePath(const QString& key, const QString& name) {
 
 }  // namespace
 
-QString ReadRegString(const QString& key, const QString& name) {
+QString ReadStoredSetting(const QString& key, const QString& name) {
   return OpenStore().value(ValuePath(key, name)).toString();
 }
 
-void WriteRegString(const QString& key, const QString& name, const QString& text) {
+void WriteStoredSetting(const QString& key, const QString& name, const QString& text) {
   QSettings store = OpenStore();
   store.setValue(ValuePath(key, name), text);
   store.sync();
 }
 
-QStringList ReadRegSubKeys(const QString& key) {
+QStringList StoredSettingGroups(const QString& key) {
   QSettings store = OpenStore();
   store.beginGroup(GroupPath(key));
   return store.childGroups();
 }
 
-void DeleteRegKey(const QString& key) {
+void DeleteStoredSettingGroup(const QString& key) {
   const QString group = GroupPath(key);
   if (group.isEmpty()) return;  // never the whole store
   QSettings store = OpenStore();

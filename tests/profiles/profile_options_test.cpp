@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "profile_file_builder.h"
-#include "shell/client_routines.h"
+#include "shell/settings_store.h"
 #include "profiles/new_profile.h"
 #include "profiles/profile_store.h"
 
@@ -46,7 +46,7 @@ TEST_F(ProfileOptions, IsKeptPerProfileIdInTheDataFolder) {
   EXPECT_EQ(ReadProfileOptions(8).OcrLanguages, QStringLiteral("deu+eng"));
 
   EXPECT_TRUE(QFile::exists(home_.filePath("home/Vantel.opt")));
-  EXPECT_TRUE(ReadRegSubKeys("Profiles").isEmpty()) << "nothing in the user's settings";
+  EXPECT_TRUE(StoredSettingGroups("Profiles").isEmpty()) << "nothing in the user's settings";
 }
 
 // Each data folder has its own profile 1.
@@ -64,23 +64,23 @@ TEST_F(ProfileOptions, TwoDataFoldersKeepTheirOwnOptionsForTheSameId) {
 // data folder that reads options, and only to that one.
 TEST_F(ProfileOptions, OptionsInTheSettingsStoreMoveOnceToTheDataFolder) {
   // As an older version left them, beside another value of the store.
-  WriteRegString("Profiles/1", "Ocr", "1");
-  WriteRegString("Profiles/1", "OcrLanguages", "deu");
-  WriteRegString("Profiles/1", "AutoRotate", "1");
-  WriteRegString("Profiles/1", "Deskew", "0");
-  WriteRegString("Profiles/3", "Deskew", "1");
-  WriteRegString("Scanner", "LastScanner", "test:0");
+  WriteStoredSetting("Profiles/1", "Ocr", "1");
+  WriteStoredSetting("Profiles/1", "OcrLanguages", "deu");
+  WriteStoredSetting("Profiles/1", "AutoRotate", "1");
+  WriteStoredSetting("Profiles/1", "Deskew", "0");
+  WriteStoredSetting("Profiles/3", "Deskew", "1");
+  WriteStoredSetting("Scanner", "LastScanner", "test:0");
   UseDataFolder("erste");
   EXPECT_EQ(ReadProfileOptions(1), (TProfileOptions{true, QStringLiteral("deu"), true, false}));
   EXPECT_EQ(ReadProfileOptions(3), (TProfileOptions{false, kDefaultOcrLanguages, false, true}));
   EXPECT_TRUE(QFile::exists(home_.filePath("erste/Vantel.opt")));
-  EXPECT_TRUE(ReadRegSubKeys("Profiles").isEmpty()) << "the options left the store";
-  EXPECT_EQ(ReadRegString("Scanner", "LastScanner"), "test:0") << "the rest stayed";
+  EXPECT_TRUE(StoredSettingGroups("Profiles").isEmpty()) << "the options left the store";
+  EXPECT_EQ(ReadStoredSetting("Scanner", "LastScanner"), "test:0") << "the rest stayed";
 
   UseDataFolder("zweite");
   EXPECT_EQ(ReadProfileOptions(1), TProfileOptions{});
   EXPECT_FALSE(QFile::exists(home_.filePath("zweite/Vantel.opt")));
-  DeleteRegKey("Scanner");
+  DeleteStoredSettingGroup("Scanner");
 }
 
 TEST_F(ProfileOptions, LeavesTheProfileFileByteForByteAsItWas) {

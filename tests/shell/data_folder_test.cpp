@@ -24,21 +24,21 @@ class DataFolderTest : public ::testing::Test {
 TEST_F(DataFolderTest, QuorvaneHomeWinsAndIsCreated) {
   const ScopedEnv home("QUORVANE_HOME", Under("custom/place"));
   const ScopedEnv data("XDG_DATA_HOME", Under("xdg"));
-  EXPECT_EQ(GetProgramFolder(), Under("custom/place"));
+  EXPECT_EQ(DataFolder(), Under("custom/place"));
   EXPECT_TRUE(QFileInfo(Under("custom/place")).isDir());
   EXPECT_FALSE(QFileInfo::exists(Under("xdg")));
 }
 
 TEST_F(DataFolderTest, ClosingSeparatorOfQuorvaneHomeIsDropped) {
   const ScopedEnv home("QUORVANE_HOME", Under("slash") + u'/');
-  EXPECT_EQ(GetProgramFolder(), Under("slash"));
+  EXPECT_EQ(DataFolder(), Under("slash"));
 }
 
 TEST_F(DataFolderTest, RelativeQuorvaneHomeBecomesAbsolute) {
   const QString before = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(Under("")));
   const ScopedEnv home("QUORVANE_HOME", QStringLiteral("rel"));
-  const QString folder = GetProgramFolder();
+  const QString folder = DataFolder();
   QDir::setCurrent(before);
   EXPECT_EQ(folder, QFileInfo(Under("rel")).absoluteFilePath());
 }
@@ -47,7 +47,7 @@ TEST_F(DataFolderTest, WithoutQuorvaneHomeTheXdgDataFolderIsUsed) {
   for (const QString& unsetOrEmpty : {QString(), QStringLiteral("")}) {
     const ScopedEnv home("QUORVANE_HOME", unsetOrEmpty);
     const ScopedEnv data("XDG_DATA_HOME", Under("xdg"));
-    EXPECT_EQ(GetProgramFolder(), Under("xdg/Quorvane"));
+    EXPECT_EQ(DataFolder(), Under("xdg/Quorvane"));
     EXPECT_TRUE(QFileInfo(Under("xdg/Quorvane")).isDir());
   }
 }
@@ -57,7 +57,7 @@ TEST_F(DataFolderTest, WithoutEitherTheDefaultBelowHomeIsUsed) {
   const ScopedEnv userHome("HOME", Under("user"));
   for (const QString& unsetOrRelative : {QString(), QStringLiteral("relative/data")}) {
     const ScopedEnv data("XDG_DATA_HOME", unsetOrRelative);
-    EXPECT_EQ(GetProgramFolder(), Under("user/.local/share/Quorvane"));
+    EXPECT_EQ(DataFolder(), Under("user/.local/share/Quorvane"));
   }
   EXPECT_TRUE(QFileInfo(Under("user/.local/share/Quorvane")).isDir());
 }

@@ -124,7 +124,7 @@ QString ProfilesTable(const TMemData& table) {
 int PrintTitles() {
   try {
     const TProfileFileContents contents =
-        ReadProfileFile(ReadProfileFileBytes(GetProgramFolder() + QStringLiteral("/Vantel.dat")));
+        ReadProfileFile(ReadProfileFileBytes(DataFolder() + QStringLiteral("/Vantel.dat")));
     QTextStream out(stdout);
     for (const TProfileValues& row : contents.rows) {
       if (!row[pfVantelTitel].toString().isEmpty()) out << row[pfVantelTitel].toString() << '\n';

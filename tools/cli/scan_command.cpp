@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/client_routines.h"
+#include "shell/settings_store.h"
 #include "command_line.h"
 #include "command_line_ui.h"
 #include "commands.h"
@@ -69,7 +70,7 @@ std::unique_ptr<TAcquisitionSource> OpenSource(const QString& source) {
   if (source.startsWith(folderPrefix)) return std::make_unique<TImageFolderSource>(source.mid(folderPrefix.size()));
   // Without a source the remembered scanner, as the window would choose it.
   const QString name =
-      source.isEmpty() ? ReadRegString(QStringLiteral("Scanner"), QStringLiteral("LastScanner")) : source;
+      source.isEmpty() ? ReadStoredSetting(QStringLiteral("Scanner"), QStringLiteral("LastScanner")) : source;
   if (name.isEmpty() || name == TScannerList::kPlaceholder) {
     const QStringList scanners = ListScannerDescriptions();
     if (scanners.isEmpty())
@@ -134,7 +135,7 @@ int RunScanCommand(const QStringList& args) {
     const TInterruptNotice interruptNotice;
     try {
       std::unique_ptr<TAcquisitionSource> source = OpenSource(arguments.source);
-      TScanJob job(pages, ui, ReadBackupSettings(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
+      TScanJob job(pages, ui, ReadBackupSettings(DataFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
       const TJobSettings settings = ProfileJobSettings(dm);
       status = JobExitStatus(job.RunScanJob(settings));

@@ -96,7 +96,7 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
   TCancelOnExit cancel(*device_);
   // A network scanner can fall silent in the middle of a page while the
   // connection stays open: the page is then cancelled, as the user would.
-  TSilenceWatch silence(ReadScannerSilenceLimit(GetProgramFolder() + QStringLiteral("/Vantel.ini")),
+  TSilenceWatch silence(ReadScannerSilenceLimit(DataFolder() + QStringLiteral("/Vantel.ini")),
                         [this] { device_->Cancel(); });
   for (;;) {
     try {

@@ -4,7 +4,7 @@
 
 #include "scan/acquisition/scan_policy.h"
 #include "scan/acquisition/scanner_sources.h"
-#include "shell/client_routines.h"
+#include "shell/settings_store.h"
 
 namespace quorvane {
 namespace {
@@ -17,7 +17,7 @@ const QString kRegistryValue = QStringLiteral("LastScanner");
 const QString TScannerList::kPlaceholder = QStringLiteral("Scanner Auswahl");
 
 int GetLastScanner(const QStringList& items) {
-  const QString stored = ReadRegString(kRegistryKey, kRegistryValue);
+  const QString stored = ReadStoredSetting(kRegistryKey, kRegistryValue);
   const qsizetype index = items.indexOf(stored);
   if (index >= 0) return static_cast<int>(index);
   // Stored before a second device of the same model came: the first of them.
@@ -27,7 +27,7 @@ int GetLastScanner(const QStringList& items) {
   return 0;
 }
 
-void SetLastScanner(const QString& name) { WriteRegString(kRegistryKey, kRegistryValue, name); }
+void SetLastScanner(const QString& name) { WriteStoredSetting(kRegistryKey, kRegistryValue, name); }
 
 TScannerList::TScannerList(TScannerUi& ui) : ui_(ui) {}
 

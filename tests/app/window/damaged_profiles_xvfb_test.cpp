@@ -69,7 +69,7 @@ TEST(DamagedProfilesInXvfb, TheUserIsToldWhichFileAndWhereItsCopyIs) {
        QStringLiteral("ist beschädigt und nur zum Teil lesbar. Eine unveränderte Kopie liegt in \"%1\". "
                       "Quorvane startet mit den 2 lesbaren Profilen.")},
   };
-  const QString file = GetProgramFolder() + QStringLiteral("/Vantel.dat");
+  const QString file = DataFolder() + QStringLiteral("/Vantel.dat");
   const QString copy = file + QStringLiteral(".defekt");
   for (const auto& c : cases) {
     QFile::remove(copy);

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "shell/client_routines.h"
+#include "shell/settings_store.h"
 #include "app/form_placement.h"
 #include "widget_test_environment.h"
 
@@ -26,7 +26,7 @@ class FormPlacementTest : public ::testing::Test {
     form->setGeometry(10, 20, 859, 742);
     return form;
   }
-  static QString Stored(const char* name) { return ReadRegString(kKey, QString::fromLatin1(name)); }
+  static QString Stored(const char* name) { return ReadStoredSetting(kKey, QString::fromLatin1(name)); }
 };
 
 // The design placement where the screen holds it; on a smaller screen the
@@ -65,10 +65,10 @@ TEST_F(FormPlacementTest, NormalWindowComesBackWhereItWas) {
 }
 
 TEST_F(FormPlacementTest, MaximisedWindowStoresOnlyItsStateAndKeepsTheOldRectangle) {
-  WriteRegString(kKey, QStringLiteral("Left"), QStringLiteral("100"));
-  WriteRegString(kKey, QStringLiteral("Top"), QStringLiteral("50"));
-  WriteRegString(kKey, QStringLiteral("Right"), QStringLiteral("900"));
-  WriteRegString(kKey, QStringLiteral("Bottom"), QStringLiteral("800"));
+  WriteStoredSetting(kKey, QStringLiteral("Left"), QStringLiteral("100"));
+  WriteStoredSetting(kKey, QStringLiteral("Top"), QStringLiteral("50"));
+  WriteStoredSetting(kKey, QStringLiteral("Right"), QStringLiteral("900"));
+  WriteStoredSetting(kKey, QStringLiteral("Bottom"), QStringLiteral("800"));
   {
     auto form = NewForm();
     form->showMaximized();
@@ -82,10 +82,10 @@ TEST_F(FormPlacementTest, MaximisedWindowStoresOnlyItsStateAndKeepsTheOldRectang
 }
 
 TEST_F(FormPlacementTest, IncompleteRectangleKeepsTheDesignPlacement) {
-  WriteRegString(kKey, QStringLiteral("WindowState"), QStringLiteral("0"));
-  WriteRegString(kKey, QStringLiteral("Left"), QStringLiteral("100"));
-  WriteRegString(kKey, QStringLiteral("Top"), QStringLiteral("50"));
-  WriteRegString(kKey, QStringLiteral("Right"), QStringLiteral("kaputt"));
+  WriteStoredSetting(kKey, QStringLiteral("WindowState"), QStringLiteral("0"));
+  WriteStoredSetting(kKey, QStringLiteral("Left"), QStringLiteral("100"));
+  WriteStoredSetting(kKey, QStringLiteral("Top"), QStringLiteral("50"));
+  WriteStoredSetting(kKey, QStringLiteral("Right"), QStringLiteral("kaputt"));
   auto form = NewForm();
   RestoreFormPlacement(*form);
   EXPECT_EQ(form->geometry(), QRect(10, 20, 859, 742));

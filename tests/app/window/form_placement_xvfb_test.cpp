@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/form_placement.h"
-#include "shell/client_routines.h"
+#include "shell/settings_store.h"
 #include "x_frame.h"
 
 namespace quorvane {
@@ -27,13 +27,13 @@ class FormPlacementUnderOpenbox : public ::testing::Test {
   }
 
   static void StoreRect(int state, int left, int top, int right, int bottom) {
-    WriteRegString(kKey, QStringLiteral("WindowState"), QString::number(state));
-    WriteRegString(kKey, QStringLiteral("Left"), QString::number(left));
-    WriteRegString(kKey, QStringLiteral("Top"), QString::number(top));
-    WriteRegString(kKey, QStringLiteral("Right"), QString::number(right));
-    WriteRegString(kKey, QStringLiteral("Bottom"), QString::number(bottom));
+    WriteStoredSetting(kKey, QStringLiteral("WindowState"), QString::number(state));
+    WriteStoredSetting(kKey, QStringLiteral("Left"), QString::number(left));
+    WriteStoredSetting(kKey, QStringLiteral("Top"), QString::number(top));
+    WriteStoredSetting(kKey, QStringLiteral("Right"), QString::number(right));
+    WriteStoredSetting(kKey, QStringLiteral("Bottom"), QString::number(bottom));
   }
-  static QString Stored(const char* name) { return ReadRegString(kKey, QString::fromLatin1(name)); }
+  static QString Stored(const char* name) { return ReadStoredSetting(kKey, QString::fromLatin1(name)); }
 
   // A start of the program's window: design size, then the stored placement.
   static std::unique_ptr<QWidget> StartForm() {

@@ -50,6 +50,7 @@
 #include "scan/widgets/file_name_dlg.h"
 #include "scan/widgets/scan_view.h"
 #include "shell/client_routines.h"
+#include "shell/settings_store.h"
 #include "widget_test_environment.h"
 #include "window_test_tools.h"
 #include "x_frame.h"
@@ -63,7 +64,7 @@ using testing::WaitFor;
 
 // A fresh data folder; with the demo profiles and the remembered test scanner unless `empty`.
 void StartWith(TProfileStore& dm, const QString& output, bool empty = false) {
-  QFile::remove(GetProgramFolder() + QStringLiteral("/Vantel.dat"));
+  QFile::remove(DataFolder() + QStringLiteral("/Vantel.dat"));
   ASSERT_TRUE(QDir().mkpath(output));
   const QString scanner = TestScannerDisplayName();
   ASSERT_FALSE(scanner.isEmpty()) << "SANE does not list its test scanner";
@@ -500,8 +501,8 @@ TEST(GuidingWindow, TheNameDialogShowsTheFileThatWillBeWritten) {
 
 // Run alone on a screen of a laptop's size (1366 x 768), with nothing stored yet.
 TEST(WindowOnALaptopScreen, TheFirstStartOpensWithinTheScreen) {
-  WriteRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\FormStore\\MainFm"), QStringLiteral("WindowState"),
-                 QString());
+  WriteStoredSetting(QStringLiteral("Software\\Kestrow\\Quorvane\\FormStore\\MainFm"), QStringLiteral("WindowState"),
+                     QString());
   TProfileStore dm;
   StartWith(dm, testing::WidgetTestRoot() + QStringLiteral("/Laptop"));
   TMainWindow window(dm);

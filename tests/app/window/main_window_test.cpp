@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "shell/client_routines.h"
+#include "shell/settings_store.h"
 #include "shell/log.h"
 #include "app/main_window.h"
 #include "support/file_size_limit.h"
@@ -49,7 +50,7 @@ struct TProfileSeed {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QDir(GetProgramFolder()).removeRecursively();
+    QDir(DataFolder()).removeRecursively();
     QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
   }
   void TearDown() override {
@@ -272,7 +273,7 @@ TEST_F(MainWindowTest, CloseFromTheEditorPostsTheEditAndStoresTheScannerChoice) 
   EXPECT_FALSE(profiles_->MemData.Modified());
   EXPECT_EQ(profiles_->MemData.Value(pfAutoFileNameVar).toString(), QStringLiteral("Brief_{Datum}"));
   EXPECT_TRUE(Log().contains(QStringLiteral("] Modified - Akten\n")));
-  EXPECT_EQ(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\Scanner"), QStringLiteral("LastScanner")),
+  EXPECT_EQ(ReadStoredSetting(QStringLiteral("Software\\Kestrow\\Quorvane\\Scanner"), QStringLiteral("LastScanner")),
             window_->ProfileEditor().ScannerComboBox()->currentText());
 }
 
@@ -286,10 +287,11 @@ TEST_F(MainWindowTest, SessionSaveWritesThePendingEditAndKeepsTheWindowOpen) {
   TProfileStore stored;
   stored.OpenReadOnly();
   EXPECT_EQ(stored.MemData.Value(pfAutoFileNameVar).toString(), QStringLiteral("Brief"));
-  EXPECT_EQ(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\Scanner"), QStringLiteral("LastScanner")),
+  EXPECT_EQ(ReadStoredSetting(QStringLiteral("Software\\Kestrow\\Quorvane\\Scanner"), QStringLiteral("LastScanner")),
             window_->ProfileEditor().ScannerComboBox()->currentText());
-  EXPECT_FALSE(ReadRegString(QStringLiteral("Software\\Kestrow\\Quorvane\\FormStore\\MainFm"), QStringLiteral("Left"))
-                   .isEmpty());
+  EXPECT_FALSE(
+      ReadStoredSetting(QStringLiteral("Software\\Kestrow\\Quorvane\\FormStore\\MainFm"), QStringLiteral("Left"))
+          .isEmpty());
 }
 
 TEST_F(MainWindowTest, ProfileFileThatCannotBeWrittenAfterAChangeIsShown) {
@@ -339,8 +341,8 @@ TEST_F(MainWindowTest, F11SwitchesBetweenMaximisedAndNormal) {
 TEST_F(MainWindowTest, TheUpdateTimerRunsTheCheckOnce) {
   testing::UpdateServer server;
   server.Respond(200, testing::UpdateFile("37001"));
-  QDir().mkpath(GetProgramFolder());
-  QFile ini(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
+  QDir().mkpath(DataFolder());
+  QFile ini(DataFolder() + QStringLiteral("/Vantel.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[UPDATE]\r\nUrl=" + server.Url().toUtf8() + "\r\n");
   ini.close();

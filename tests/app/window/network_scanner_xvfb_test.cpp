@@ -45,7 +45,7 @@ TEST(NetworkScannerInXvfb, TileClickScansTheFeederOfTheRememberedNetworkScanner)
 
   const QString output = testing::WidgetTestRoot() + QStringLiteral("/Netz");
   ASSERT_TRUE(QDir().mkpath(output));
-  QFile::remove(GetProgramFolder() + QStringLiteral("/Vantel.dat"));
+  QFile::remove(DataFolder() + QStringLiteral("/Vantel.dat"));
   SetLastScanner(QStringLiteral("eSCL Kestrow NetScan"));
   TProfileStore dm;
   dm.LoadProfiles();

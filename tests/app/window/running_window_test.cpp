@@ -21,11 +21,11 @@ namespace quorvane {
 namespace {
 
 QString Log() {
-  QFile file(GetProgramFolder() + QStringLiteral("/Vantel.log"));
+  QFile file(DataFolder() + QStringLiteral("/Vantel.log"));
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QString SocketPath() { return GetProgramFolder() + QStringLiteral("/Vantel.socket"); }
+QString SocketPath() { return DataFolder() + QStringLiteral("/Vantel.socket"); }
 
 std::unique_ptr<QLocalSocket> Connected() {
   auto socket = std::make_unique<QLocalSocket>();
@@ -40,13 +40,13 @@ bool DroppedWithin(QLocalSocket& socket, int ms) {
 
 class RunningWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { QFile::remove(GetProgramFolder() + QStringLiteral("/Vantel.log")); }
+  void SetUp() override { QFile::remove(DataFolder() + QStringLiteral("/Vantel.log")); }
 
   int raised_ = 0;
 };
 
 TEST_F(RunningWindowTest, ASecondStartIsAnsweredAndTheSocketIsTheUsersAlone) {
-  const TRunningWindowListener listener(GetProgramFolder(), [this] { ++raised_; });
+  const TRunningWindowListener listener(DataFolder(), [this] { ++raised_; });
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(SocketPath()).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 077, 0u);
@@ -60,7 +60,7 @@ TEST_F(RunningWindowTest, ASecondStartIsAnsweredAndTheSocketIsTheUsersAlone) {
 TEST_F(RunningWindowTest, ClientsThatSendTooMuchTooLittleOrTheWrongThingAreDropped) {
   const TLocalClientLimits limits{4096, 300, 16};
   const TRunningWindowListener listener(
-      GetProgramFolder(), [this] { ++raised_; }, limits);
+      DataFolder(), [this] { ++raised_; }, limits);
   const struct {
     QByteArray sent;
     const char* logged;
@@ -82,7 +82,7 @@ TEST_F(RunningWindowTest, ClientsThatSendTooMuchTooLittleOrTheWrongThingAreDropp
 TEST_F(RunningWindowTest, AfterTheCapFurtherClientsAreRefusedUntilOthersLeave) {
   const TLocalClientLimits limits{4096, 60000, 4};
   const TRunningWindowListener listener(
-      GetProgramFolder(), [this] { ++raised_; }, limits);
+      DataFolder(), [this] { ++raised_; }, limits);
   std::vector<std::unique_ptr<QLocalSocket>> idle;
   for (int i = 0; i < 4; ++i) idle.push_back(Connected());
   QTest::qWait(100);

@@ -162,8 +162,8 @@ TEST(UpdateCheck, EndsAFloodingServerEarly) {
 }
 
 TEST(UpdateCheck, TakesTheServerFromVantelIni) {
-  QDir().mkpath(GetProgramFolder());
-  QFile ini(GetProgramFolder() + QStringLiteral("/Vantel.ini"));
+  QDir().mkpath(DataFolder());
+  QFile ini(DataFolder() + QStringLiteral("/Vantel.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[BACKUP]\r\nPath=/tmp\r\n[update]\r\n url = http://127.0.0.1:8080 \r\n");
   ini.close();

@@ -24,14 +24,14 @@ using test::kLayout191;
 using test::ProfileFileBuilder;
 
 TEST(WindowProgram, SecondStartTellsTheUserAndOpensNothing) {
-  QDir(GetProgramFolder()).removeRecursively();
-  QLockFile running(GetProgramFolder() + QStringLiteral("/Vantel.lock"));
+  QDir(DataFolder()).removeRecursively();
+  QLockFile running(DataFolder() + QStringLiteral("/Vantel.lock"));
   ASSERT_TRUE(running.tryLock(0));
   QString shown;
   testing::AnswerNextBox(QStringLiteral("OK"), &shown);
   EXPECT_EQ(RunWindowProgram(), 1);
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Quorvane wird bereits mit dem Datenordner"))) << shown.toStdString();
-  EXPECT_FALSE(QFile::exists(GetProgramFolder() + QStringLiteral("/Vantel.dat")));
+  EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("/Vantel.dat")));
 }
 
 std::vector<test::FixtureValue> OneProfile() {

@@ -66,7 +66,7 @@ using testing::WaitFor;
 
 // A fresh data folder with the demo profiles and the remembered test scanner.
 void StartWithDemoProfiles(TProfileStore& dm, const QString& output) {
-  QFile::remove(GetProgramFolder() + QStringLiteral("/Vantel.dat"));
+  QFile::remove(DataFolder() + QStringLiteral("/Vantel.dat"));
   ASSERT_TRUE(QDir().mkpath(output));
   const QString scanner = TestScannerDisplayName();
   ASSERT_FALSE(scanner.isEmpty()) << "SANE does not list its test scanner";

@@ -2,7 +2,7 @@
 // settings-only run, with the test backend as the machine's scanners.
 #include <gtest/gtest.h>
 
-#include "shell/client_routines.h"
+#include "shell/settings_store.h"
 #include "scan/acquisition/scanner_list.h"
 #include "scan/acquisition/scanner_sources.h"
 #include "test_scanner.h"
@@ -43,7 +43,7 @@ class TScriptedUi : public TScannerUi {
 };
 
 TEST(ScannerList, ListsTheSourcesBehindThePlaceholder) {
-  WriteRegString("Software\\Kestrow\\Quorvane\\Scanner", "LastScanner", "");
+  WriteStoredSetting("Software\\Kestrow\\Quorvane\\Scanner", "LastScanner", "");
   TScriptedUi ui;
   TScannerList list(ui);
   list.FillScannerList();
@@ -74,7 +74,7 @@ TEST(ScannerList, RemembersTheLastScannerByItsText) {
 }
 
 TEST(ScannerList, StoredChoiceOfTheSecondOfTwoEqualDevicesFindsItAgain) {
-  WriteRegString("Software\\Kestrow\\Quorvane\\Scanner", "LastScanner", "");
+  WriteStoredSetting("Software\\Kestrow\\Quorvane\\Scanner", "LastScanner", "");
   {
     TScriptedUi ui;
     TScannerList list(ui);
@@ -154,7 +154,7 @@ TEST(ScannerList, SettingsOnlyRunOpensWithTheProfilesColourResolutionAndSource) 
 }
 
 TEST(ScannerList, WithoutAChosenScannerNothingRuns) {
-  WriteRegString("Software\\Kestrow\\Quorvane\\Scanner", "LastScanner", "");
+  WriteStoredSetting("Software\\Kestrow\\Quorvane\\Scanner", "LastScanner", "");
   TScriptedUi ui;
   TScannerList list(ui);
   list.FillScannerList();
