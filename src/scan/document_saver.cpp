@@ -45,9 +45,12 @@ class TDocumentPages {
     io_.LoadBitmap = [this](int index) { return Load(static_cast<std::size_t>(index)); };
   }
 
-  void Prepare(const QString& targetPath, int outputSize) {
-    for (std::size_t i = 0; i < shells_.size(); ++i)
-      PreparePageParameters(shells_[i].Params, stored_[i]->Width(), stored_[i]->Height(), targetPath, outputSize);
+  void Prepare(const QString& targetPath, int outputSize, bool jbig2) {
+    for (std::size_t i = 0; i < shells_.size(); ++i) {
+      TIOParams& params = shells_[i].Params;
+      PreparePageParameters(params, stored_[i]->Width(), stored_[i]->Height(), targetPath, outputSize);
+      if (jbig2 && params.BitsPerSample == 1) params.PDF_Compression = ioPDF_JBIG2;
+    }
   }
   void SetText(TPageTextSource source) {
     io_.LoadText = [this, source = std::move(source)](int index) {
@@ -86,8 +89,9 @@ void WriteTiff(TDocumentPages& pages, const QString& path, AtomicFileSink::TExis
     throw std::runtime_error("the save was aborted");
 }
 
-void WritePdf(TDocumentPages& pages, const QString& path, AtomicFileSink::TExisting existing) {
-  SaveToFilePDF(QFile::encodeName(path).toStdString(), pages.IO(), false, existing);
+void WritePdf(TDocumentPages& pages, const QString& path, AtomicFileSink::TExisting existing,
+              const TPDFWriterSettings& settings) {
+  SaveToFilePDF(QFile::encodeName(path).toStdString(), pages.IO(), false, existing, settings);
 }
 
 // What the user reads of a failed save, in German: the page file that could
@@ -103,7 +107,7 @@ QString SaveErrorText(const std::exception& error, const QString& path) {
 
 // The save step: the writer for the format, framed by the log lines.
 TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool saveAsTif,
-                         AtomicFileSink::TExisting existing) {
+                         AtomicFileSink::TExisting existing, const TPDFWriterSettings& pdf) {
   TSaveResult result;
   result.Path = saveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath;
   try {
@@ -111,7 +115,7 @@ TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool 
     if (saveAsTif)
       WriteTiff(pages, result.Path, existing);
     else
-      WritePdf(pages, result.Path, existing);
+      WritePdf(pages, result.Path, existing, pdf);
     WriteLogMsg("Save to " + result.Path);
   } catch (const std::exception& error) {
     const auto* pageFileError = dynamic_cast<const TPageFileError*>(&error);
@@ -165,12 +169,15 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
     return nothing;
   }
   TDocumentPages pages(pageList, indices);
-  pages.Prepare(targetPath, options.OutputSize);
+  // A PDF/A holds black-and-white pages in JBIG2, the smallest lossless coding.
+  pages.Prepare(targetPath, options.OutputSize, options.Jbig2 || options.PdfA);
   if (options.PageText && !options.SaveAsTif) pages.SetText(options.PageText);
   pages.SetProgress(options.Progress);
+  TPDFWriterSettings pdf;
+  pdf.PdfA = options.PdfA;
   return SaveDocument(
       pages, targetPath, options.SaveAsTif,
-      options.ReplaceExisting ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused);
+      options.ReplaceExisting ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused, pdf);
 }
 
 void WriteBackupTiff(TPageList& pageList, const QString& path, AtomicFileSink::TExisting existing) {

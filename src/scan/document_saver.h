@@ -28,6 +28,10 @@ struct TSaveOptions {
   bool ReplaceExisting = false;
   // Set: told as each page is written, page 1 .. count.
   std::function<void(int page, int count)> Progress = {};
+  // PDF only: a PDF/A-2b for archives; black-and-white pages in JBIG2 (also
+  // without PDF/A when asked for).
+  bool PdfA = false;
+  bool Jbig2 = false;
 };
 
 // The outcome of a save: the path written (".tif" for TIFF output) and, when

@@ -91,6 +91,23 @@ TEST_F(CliSaveTest, PdfDocumentCarriesTitleCreatorAndCodings) {
   EXPECT_TRUE(images.contains(" jpeg ")) << images.toStdString();
 }
 
+// --pdfa passes the rule check of the writer's tests; --jbig2 alone keeps PDF 1.4.
+TEST_F(CliSaveTest, PdfAAndJbig2OnRequest) {
+  const CliResult archived = Save({"--pdfa", "-o", Path("Archiv.pdf"), "sheet.pbm", "photo.ppm"});
+  ASSERT_EQ(archived.exitCode, 0) << archived.err.toStdString();
+  int status = -1;
+  const QString rules = RunTool("/usr/bin/python3", {QStringLiteral(QV_PDFA_RULES), Path("Archiv.pdf")}, &status);
+  EXPECT_EQ(status, 0) << rules.toStdString();
+  RunTool("qpdf", {"--check", Path("Archiv.pdf")}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(RunTool("pdfimages", {"-list", Path("Archiv.pdf")}).contains(" jbig2 "));
+
+  const CliResult small = Save({"--jbig2", "-o", Path("Klein.pdf"), "sheet.pbm"});
+  ASSERT_EQ(small.exitCode, 0) << small.err.toStdString();
+  EXPECT_TRUE(RunTool("pdfimages", {"-list", Path("Klein.pdf")}).contains(" jbig2 "));
+  EXPECT_TRUE(RunTool("pdfinfo", {Path("Klein.pdf")}).contains(QRegularExpression("PDF version:\\s+1.4\\n")));
+}
+
 TEST_F(CliSaveTest, ModeOverridesTheImageKind) {
   const CliResult result = Save({"--tiff", "--mode", "grey", "-o", Path("Grau.pdf"), "photo.ppm"});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -237,6 +254,8 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
       {{"--ocr", "deu+xyz", "-o", Path("E.pdf"), "sheet.pbm"}, 1, Path("E.pdf"), "\"xyz\""},
       {{"--ocr", "deu+", "-o", Path("G.pdf"), "sheet.pbm"}, 64, Path("G.pdf"), "keine Sprachliste"},
       {{"--ocr", "deu", "--tiff", "-o", Path("F.pdf"), "sheet.pbm"}, 64, Path("F.tif")},
+      {{"--pdfa", "--tiff", "-o", Path("H.pdf"), "sheet.pbm"}, 64, Path("H.tif"), "--pdfa"},
+      {{"--jbig2", "--raw", "-o", Path("I.tif"), "sheet.pbm"}, 64, Path("I.tif"), "--jbig2"},
   };
   for (const Case& c : cases) {
     const CliResult result = Save(c.args);

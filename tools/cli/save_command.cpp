@@ -41,6 +41,8 @@ struct TSaveArguments {
   bool tiff = false;
   bool raw = false;
   bool overwrite = false;
+  bool pdfa = false;
+  bool jbig2 = false;
   QString ocrLanguages;  // empty: no text recognition
   QString target;
   QStringList images;
@@ -75,7 +77,7 @@ std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parse
       QStringLiteral("save"),
       QStringLiteral(
           "[--mode MODUS] [--dpi N] [--output-size auto|a4] [--tiff] [--raw] [--overwrite] [--auto-rotate] [--deskew] "
-          "[--ocr SPRACHEN] "
+          "[--ocr SPRACHEN] [--pdfa] [--jbig2] "
           "-o ZIEL BILD..."),
       QStringLiteral("Speichert Bilddateien als ein Dokument, wie ein Scan-Auftrag es tut."));
   commandLine.AddOption(
@@ -97,11 +99,16 @@ std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parse
   commandLine.AddOption({QStringLiteral("ocr"),
                          QStringLiteral("Erkennt den Text (Sprachen wie deu+eng) und schreibt ein durchsuchbares PDF."),
                          QStringLiteral("SPRACHEN")});
+  commandLine.AddOption({QStringLiteral("pdfa"), QStringLiteral("Schreibt ein PDF/A-2b für die Archivierung.")});
+  commandLine.AddOption(
+      {QStringLiteral("jbig2"), QStringLiteral("Schwarzweiße Seiten verlustfrei in JBIG2 statt Group 4 (kleiner).")});
   if (const std::optional<int> ended = commandLine.Parse(args)) return ended;
 
   parsed.tiff = commandLine.IsSet(QStringLiteral("tiff"));
   parsed.raw = commandLine.IsSet(QStringLiteral("raw"));
   parsed.overwrite = commandLine.IsSet(QStringLiteral("overwrite"));
+  parsed.pdfa = commandLine.IsSet(QStringLiteral("pdfa"));
+  parsed.jbig2 = commandLine.IsSet(QStringLiteral("jbig2"));
   parsed.upright.AutoRotate = commandLine.IsSet(QStringLiteral("auto-rotate"));
   parsed.upright.Deskew = commandLine.IsSet(QStringLiteral("deskew"));
   parsed.target = commandLine.Value(QStringLiteral("o"));
@@ -141,6 +148,8 @@ std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parse
   if (parsed.images.isEmpty()) return commandLine.UsageError(QStringLiteral("Keine Bilddatei angegeben."));
   if (!parsed.ocrLanguages.isEmpty() && (parsed.tiff || parsed.raw))
     return commandLine.UsageError(QStringLiteral("--ocr gilt nur für PDF-Dokumente."));
+  if ((parsed.pdfa || parsed.jbig2) && (parsed.tiff || parsed.raw))
+    return commandLine.UsageError(QStringLiteral("--pdfa und --jbig2 gelten nur für PDF-Dokumente."));
   if (const QString problem = CheckTargetExtension(parsed); !problem.isEmpty()) return commandLine.UsageError(problem);
   return std::nullopt;
 }
@@ -270,6 +279,8 @@ int RunSaveCommand(const QStringList& args) {
 
   TSaveOptions options{
       parsed.tiff, parsed.outputSize, {}, parsed.overwrite, TerminalProgress(QStringLiteral("Speichern"))};
+  options.PdfA = parsed.pdfa;
+  options.Jbig2 = parsed.jbig2;
   // Declared before the save so the text source outlives it.
   std::unique_ptr<TTextRecognitionWorker> recognition;
   if (!parsed.ocrLanguages.isEmpty()) {
