@@ -68,7 +68,8 @@ QJsonObject OptionsJson(const TProfileOptions& options) {
   return {{QStringLiteral("Ocr"), options.Ocr},
           {QStringLiteral("OcrLanguages"), options.OcrLanguages},
           {QStringLiteral("AutoRotate"), options.AutoRotate},
-          {QStringLiteral("Deskew"), options.Deskew}};
+          {QStringLiteral("Deskew"), options.Deskew},
+          {QStringLiteral("PdfA"), options.PdfA}};
 }
 
 // Reads one file; every refusal names the entry and the field.
@@ -219,6 +220,7 @@ class TExchangeReader {
       bool* flag = it.key() == QLatin1String("Ocr")          ? &options.Ocr
                    : it.key() == QLatin1String("AutoRotate") ? &options.AutoRotate
                    : it.key() == QLatin1String("Deskew")     ? &options.Deskew
+                   : it.key() == QLatin1String("PdfA")       ? &options.PdfA
                                                              : nullptr;
       if (!flag) FailField(field, QStringLiteral("unbekanntes Feld"));
       if (!it.value().isBool()) FailField(field, QStringLiteral("erwartet true oder false"));

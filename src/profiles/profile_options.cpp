@@ -36,6 +36,7 @@ void SetOption(TProfileOptions& options, const QString& key, const QString& valu
   if (key == QLatin1String("OcrLanguages")) options.OcrLanguages = value;
   if (key == QLatin1String("AutoRotate")) options.AutoRotate = value == QLatin1String("1");
   if (key == QLatin1String("Deskew")) options.Deskew = value == QLatin1String("1");
+  if (key == QLatin1String("PdfA")) options.PdfA = value == QLatin1String("1");
 }
 
 // "[ID]" starts a profile's lines, "Name=Wert" follows; anything else is skipped.
@@ -60,10 +61,10 @@ TOptionsById ParseOptions(const QString& text) {
 QByteArray FormatOptions(const TOptionsById& all) {
   QString text = QStringLiteral("; Optionen der Profile aus Vantel.dat, je Profilnummer\n");
   for (const auto& [id, options] : all) {
-    text += QStringLiteral("\n[%1]\nOcr=%2\nOcrLanguages=%3\nAutoRotate=%4\nDeskew=%5\n")
+    text += QStringLiteral("\n[%1]\nOcr=%2\nOcrLanguages=%3\nAutoRotate=%4\nDeskew=%5\nPdfA=%6\n")
                 .arg(id)
                 .arg(SwitchText(options.Ocr), options.OcrLanguages, SwitchText(options.AutoRotate),
-                     SwitchText(options.Deskew));
+                     SwitchText(options.Deskew), SwitchText(options.PdfA));
   }
   return text.toUtf8();
 }

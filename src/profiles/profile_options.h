@@ -17,6 +17,8 @@ struct TProfileOptions {
   // "Seiten automatisch drehen" and "Seiten gerade ausrichten".
   bool AutoRotate = false;
   bool Deskew = false;
+  // "PDF/A für die Archivierung": PDF documents as PDF/A-2b.
+  bool PdfA = false;
 
   bool operator==(const TProfileOptions&) const = default;
 };

@@ -52,12 +52,12 @@ TEST_F(ProfileOptions, IsKeptPerProfileIdInTheDataFolder) {
 // Each data folder has its own profile 1.
 TEST_F(ProfileOptions, TwoDataFoldersKeepTheirOwnOptionsForTheSameId) {
   UseDataFolder("erste");
-  WriteProfileOptions(1, {true, QStringLiteral("deu"), true, false});
+  WriteProfileOptions(1, {true, QStringLiteral("deu"), true, false, true});
   UseDataFolder("zweite");
   EXPECT_EQ(ReadProfileOptions(1), TProfileOptions{});
   WriteProfileOptions(1, {false, QStringLiteral("eng"), false, true});
   UseDataFolder("erste");
-  EXPECT_EQ(ReadProfileOptions(1), (TProfileOptions{true, QStringLiteral("deu"), true, false}));
+  EXPECT_EQ(ReadProfileOptions(1), (TProfileOptions{true, QStringLiteral("deu"), true, false, true}));
 }
 
 // Options that an older version kept in the settings store go to the first

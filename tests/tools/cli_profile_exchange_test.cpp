@@ -132,7 +132,7 @@ TEST_F(CliProfileExchangeTest, ExportThenImportGivesTheSameProfileFileByteForByt
 TEST_F(CliProfileExchangeTest, ScannerOptionsTravelWithTheirProfile) {
   Write("in.json", R"({"format": "quorvane-profiles", "version": 1, "profiles": [
       {"ID": 4, "VantelTitel": "Akten", "VantelColor": "teal", "Folder": "/srv/akten",
-       "Settings": "AP9TQU5F", "Options": {"Ocr": true, "OcrLanguages": "deu", "Deskew": true}},
+       "Settings": "AP9TQU5F", "Options": {"Ocr": true, "OcrLanguages": "deu", "Deskew": true, "PdfA": true}},
       {"VantelTitel": "Post", "VantelColor": "#FFA500"}]})");
   const CliResult imported = Run({"profiles", "--import", Path("in.json")});
   ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
@@ -142,8 +142,9 @@ TEST_F(CliProfileExchangeTest, ScannerOptionsTravelWithTheirProfile) {
   EXPECT_EQ(akten.value("ID"), 4);
   EXPECT_EQ(akten.value("VantelColor"), QStringLiteral("#008080"));
   EXPECT_EQ(akten.value("Settings"), QStringLiteral("AP9TQU5F"));
-  EXPECT_EQ(akten.value("Options").toObject(),
-            QJsonObject({{"Ocr", true}, {"OcrLanguages", "deu"}, {"AutoRotate", false}, {"Deskew", true}}));
+  EXPECT_EQ(
+      akten.value("Options").toObject(),
+      QJsonObject({{"Ocr", true}, {"OcrLanguages", "deu"}, {"AutoRotate", false}, {"Deskew", true}, {"PdfA", true}}));
   const QJsonObject post = profiles[1].toObject();
   EXPECT_EQ(post.value("ID"), 5);  // a profile without a number gets the next free one
   EXPECT_EQ(post.value("VantelColor"), QStringLiteral("#ffa500"));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 
 #include "claiming_tiff.h"
 #include "cli_process.h"
+#include "profiles/profile_options.h"
 #include "profiles/profile_store.h"
 
 namespace quorvane {
@@ -34,8 +36,8 @@ class CliScanTest : public ::testing::Test {
   }
 
   // Writes the profile file the way the program does at exit.
-  void WriteProfile(const QString& title, const QString& pattern, bool showPrefix, const QString& folder,
-                    bool removeBlankPages = false) {
+  int WriteProfile(const QString& title, const QString& pattern, bool showPrefix, const QString& folder,
+                   bool removeBlankPages = false, bool saveAsTif = true) {
     TProfileStore dm;
     dm.LoadProfiles();
     dm.MemData.Insert();
@@ -44,11 +46,12 @@ class CliScanTest : public ::testing::Test {
     dm.MemDataFolder.SetAsString(folder);
     dm.MemDataShowPrefix.SetAsBoolean(showPrefix);
     dm.MemDataFarbe.SetAsInteger(1);
-    dm.MemDataSaveAsTif.SetAsBoolean(true);
+    dm.MemDataSaveAsTif.SetAsBoolean(saveAsTif);
     dm.MemDataRemoveBlankPage.SetAsBoolean(removeBlankPages);
     dm.MemDataRBPToleranz.SetAsInteger(5);
     dm.MemData.Post();
     dm.SaveProfiles();
+    return dm.MemDataID.AsInteger();
   }
 
   // A sheet with one black line, or an empty one.
@@ -107,6 +110,35 @@ TEST_F(CliScanTest, SavesTheStackUnderTheProposedName) {
   EXPECT_TRUE(QFile::exists(Out("Post_000.tif")));
   EXPECT_TRUE(result.out.contains("Page: 3"));
   EXPECT_EQ(FileCount(), 1);  // the advanced counter was saved at the end
+}
+
+// The profile's PDF/A switch, or --pdfa for one scan, gives a document the
+// archive rule check accepts; a TIFF profile has no PDF/A to give.
+TEST_F(CliScanTest, PdfAFromTheProfileOrTheCallPassesTheArchiveRules) {
+  const int archive = WriteProfile("Archiv", "Archiv", false, home_.filePath("out"), false, false);
+  TProfileOptions options;
+  options.PdfA = true;
+  WriteProfileOptions(archive, options);
+  WriteProfile("Post", "Post", false, home_.filePath("out"), false, false);
+  WriteProfile("Tiff", "Tiff", false, home_.filePath("out"));
+  struct Case {
+    QStringList args;
+    const char* document;
+  };
+  for (const Case& c :
+       {Case{{"--profile", "Archiv"}, "Archiv.pdf"}, Case{{"--profile", "Post", "--pdfa"}, "Post.pdf"}}) {
+    SCOPED_TRACE(c.document);
+    const CliResult result = Scan(c.args);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QProcess rules;
+    rules.start("/usr/bin/python3", {QStringLiteral(QV_PDFA_RULES), Out(c.document)});
+    ASSERT_TRUE(rules.waitForFinished(60000));
+    EXPECT_EQ(rules.exitCode(), 0) << rules.readAll().toStdString();
+  }
+  const CliResult tiff = Scan({"--profile", "Tiff", "--pdfa"});
+  EXPECT_EQ(tiff.exitCode, 1);
+  EXPECT_TRUE(tiff.err.contains(QString::fromUtf8("--pdfa gilt nur f\u00fcr PDF-Dokumente"))) << tiff.err.toStdString();
+  EXPECT_FALSE(QFile::exists(Out("Tiff.tif")));
 }
 
 TEST_F(CliScanTest, AnswersTheDialogFromTheArguments) {

@@ -32,12 +32,13 @@ struct TRecoverArguments {
   bool list = false;
   QString job;
   QString target;
+  bool pdfa = false;
 };
 
 // Returns the exit status when the call ends here (help or a wrong call).
 std::optional<int> ParseArguments(const QStringList& args, TRecoverArguments& parsed) {
   TCommandLine commandLine(
-      QStringLiteral("recover"), QStringLiteral("--list | recover [--job ORDNER] -o ZIEL"),
+      QStringLiteral("recover"), QStringLiteral("--list | recover [--job ORDNER] [--pdfa] -o ZIEL"),
       QStringLiteral("Seiten eines Scans, der vor dem Speichern endete (Absturz, Abbruch): --list zeigt sie je\n"
                      "Auftrag (Ordner, Profil, Seitenzahl, Beginn); -o speichert die des ersten (oder des mit\n"
                      "--job genannten) Auftrags als ein Dokument im Format seines Profils."));
@@ -46,6 +47,8 @@ std::optional<int> ParseArguments(const QStringList& args, TRecoverArguments& pa
                          QStringLiteral("ORDNER")});
   commandLine.AddOption(
       {QStringLiteral("o"), QStringLiteral("Das Dokument, das geschrieben wird."), QStringLiteral("ZIEL")});
+  commandLine.AddOption(
+      {QStringLiteral("pdfa"), QStringLiteral("Schreibt PDF/A-2b, auch wenn das Profil es nicht verlangte.")});
   if (const std::optional<int> ended = commandLine.Parse(args)) return ended;
   if (!commandLine.Positional().isEmpty())
     return commandLine.UsageError(
@@ -53,8 +56,10 @@ std::optional<int> ParseArguments(const QStringList& args, TRecoverArguments& pa
   parsed.list = commandLine.IsSet(QStringLiteral("list"));
   parsed.job = commandLine.Value(QStringLiteral("job"));
   parsed.target = commandLine.Value(QStringLiteral("o"));
+  parsed.pdfa = commandLine.IsSet(QStringLiteral("pdfa"));
   if (parsed.list == !parsed.target.isEmpty())
     return commandLine.UsageError(QStringLiteral("Entweder --list oder -o ZIEL."));
+  if (parsed.pdfa && parsed.list) return commandLine.UsageError(QStringLiteral("--pdfa gilt nur mit -o ZIEL."));
   return std::nullopt;
 }
 
@@ -62,7 +67,7 @@ std::optional<int> ParseArguments(const QStringList& args, TRecoverArguments& pa
 // are those the job would have written; they go into the target's folder,
 // the target's name for the one a single document would have asked for.
 // The profile file is only read.
-int RecoverJob(const TUnsavedJob& unsaved, const QString& target) {
+int RecoverJob(const TUnsavedJob& unsaved, const TRecoverArguments& arguments) {
   TProfileStore dm;
   try {
     dm.LoadProfiles();
@@ -70,7 +75,12 @@ int RecoverJob(const TUnsavedJob& unsaved, const QString& target) {
     // Unreadable profiles: the settings the job folder kept still serve.
   }
   TJobSettings settings = RecoveredJobSettings(unsaved.Info, dm);
-  const QFileInfo wanted(target);
+  if (arguments.pdfa && settings.SaveAsTif) {
+    PrintError(QStringLiteral("--pdfa gilt nur f\u00fcr PDF-Dokumente; der Auftrag speichert TIFF."));
+    return kFailed;
+  }
+  settings.PdfA = settings.PdfA || arguments.pdfa;
+  const QFileInfo wanted(arguments.target);
   settings.Folder = wanted.absolutePath();
   settings.ShowPrefix = false;
   settings.TypePrefix.clear();
@@ -119,7 +129,7 @@ int RunRecoverCommand(const QStringList& args) {
     return kFailed;
   }
   try {
-    return RecoverJob(*job, parsed.target);
+    return RecoverJob(*job, parsed);
   } catch (const std::exception& error) {
     PrintError(QString::fromLocal8Bit(error.what()));
     return kFailed;

@@ -34,13 +34,15 @@ struct TScanArguments {
   std::optional<QString> name;
   QString customerNumber;
   bool cancel = false;
+  bool pdfa = false;
 };
 
 // Returns the exit status when the call ends here (help or a wrong call).
 std::optional<int> ParseArguments(const QStringList& args, TScanArguments& parsed) {
-  TCommandLine commandLine(QStringLiteral("scan"),
-                           QStringLiteral("--profile TITEL [--source QUELLE] [--name NAME] [--knr NUMMER] [--cancel]"),
-                           QStringLiteral("Scannt mit dem Profil TITEL und speichert das Dokument in dessen Ordner."));
+  TCommandLine commandLine(
+      QStringLiteral("scan"),
+      QStringLiteral("--profile TITEL [--source QUELLE] [--name NAME] [--knr NUMMER] [--cancel] [--pdfa]"),
+      QStringLiteral("Scannt mit dem Profil TITEL und speichert das Dokument in dessen Ordner."));
   commandLine.AddOption({QStringLiteral("profile"), QStringLiteral("Der Titel des Profils."), QStringLiteral("TITEL")});
   commandLine.AddOption(
       {QStringLiteral("source"),
@@ -52,6 +54,8 @@ std::optional<int> ParseArguments(const QStringList& args, TScanArguments& parse
       {QStringLiteral("name"), QStringLiteral("Der Dateiname statt des Vorschlags."), QStringLiteral("NAME")});
   commandLine.AddOption({QStringLiteral("knr"), QStringLiteral("Die Kundennummer."), QStringLiteral("NUMMER")});
   commandLine.AddOption({QStringLiteral("cancel"), QStringLiteral("Bricht im Dateinamen-Dialog ab.")});
+  commandLine.AddOption(
+      {QStringLiteral("pdfa"), QStringLiteral("Schreibt PDF/A-2b, auch wenn das Profil es nicht verlangt.")});
   if (const std::optional<int> ended = commandLine.Parse(args)) return ended;
   if (!commandLine.Positional().isEmpty())
     return commandLine.UsageError(
@@ -62,6 +66,7 @@ std::optional<int> ParseArguments(const QStringList& args, TScanArguments& parse
   if (commandLine.IsSet(QStringLiteral("name"))) parsed.name = commandLine.Value(QStringLiteral("name"));
   parsed.customerNumber = commandLine.Value(QStringLiteral("knr"));
   parsed.cancel = commandLine.IsSet(QStringLiteral("cancel"));
+  parsed.pdfa = commandLine.IsSet(QStringLiteral("pdfa"));
   return std::nullopt;
 }
 
@@ -129,6 +134,9 @@ int RunScanCommand(const QStringList& args) {
   if (!LocateTitle(dm.MemData, arguments.profile)) {
     PrintError(QStringLiteral("Kein Profil mit dem Titel \"%1\".\n").arg(arguments.profile) +
                ExistingTitles(dm.MemData));
+  } else if (arguments.pdfa && dm.MemDataSaveAsTif.AsBoolean()) {
+    PrintError(QStringLiteral("--pdfa gilt nur f\u00fcr PDF-Dokumente; das Profil \"%1\" speichert TIFF.")
+                   .arg(arguments.profile));
   } else {
     TPageList pages;
     TScanCommandUi ui({arguments.name, arguments.customerNumber, arguments.cancel}, pages);
@@ -137,7 +145,8 @@ int RunScanCommand(const QStringList& args) {
       std::unique_ptr<TAcquisitionSource> source = OpenSource(arguments.source);
       TScanJob job(pages, ui, ReadBackupSettings(DataFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
-      const TJobSettings settings = ProfileJobSettings(dm);
+      TJobSettings settings = ProfileJobSettings(dm);
+      settings.PdfA = settings.PdfA || arguments.pdfa;
       status = JobExitStatus(job.RunScanJob(settings));
       AdvanceProfileCounter(dm, settings.ProfileId, job.CounterAdvances());
       if (job.AcquisitionInterrupted()) {

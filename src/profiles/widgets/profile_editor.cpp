@@ -533,10 +533,16 @@ int TProfileEditor::BuildOptionControls(QWidget* box, QGridLayout* form, int row
   deskewCheck_ = new QCheckBox(QStringLiteral("Seiten gerade &ausrichten"), box);
   deskewCheck_->setObjectName(QStringLiteral("DeskewCheckBox"));
   deskewCheck_->setToolTip(QStringLiteral("Schief eingezogene Seiten (bis 5\u00b0) gerade ausrichten"));
+  pdfaCheck_ = new QCheckBox(QStringLiteral("PDF/A f\u00fcr die Archi&vierung"), box);
+  pdfaCheck_->setObjectName(QStringLiteral("PdfACheckBox"));
+  pdfaCheck_->setToolTip(
+      QStringLiteral("PDF-Dokumente als PDF/A-2b speichern, wie Archive und Dokumentenverwaltungen sie verlangen"));
   form->addWidget(autoRotateCheck_, row + 1, 0);
   form->addWidget(deskewCheck_, row + 2, 0);
-  for (QWidget* control : {static_cast<QWidget*>(ocrCheck_), static_cast<QWidget*>(ocrLanguages_),
-                           static_cast<QWidget*>(autoRotateCheck_), static_cast<QWidget*>(deskewCheck_)})
+  form->addWidget(pdfaCheck_, row + 3, 0);
+  for (QWidget* control :
+       {static_cast<QWidget*>(ocrCheck_), static_cast<QWidget*>(ocrLanguages_), static_cast<QWidget*>(autoRotateCheck_),
+        static_cast<QWidget*>(deskewCheck_), static_cast<QWidget*>(pdfaCheck_)})
     rowControls_.push_back(control);
   // Kept per profile beside the profile file, not in it.
   loaders_.push_back([this] {
@@ -545,8 +551,9 @@ int TProfileEditor::BuildOptionControls(QWidget* box, QGridLayout* form, int row
     ocrLanguages_->setText(options.OcrLanguages);
     autoRotateCheck_->setChecked(options.AutoRotate);
     deskewCheck_->setChecked(options.Deskew);
+    pdfaCheck_->setChecked(options.PdfA);
   });
-  for (QCheckBox* check : {ocrCheck_, autoRotateCheck_, deskewCheck_}) {
+  for (QCheckBox* check : {ocrCheck_, autoRotateCheck_, deskewCheck_, pdfaCheck_}) {
     connect(check, &QCheckBox::toggled, this, [this] {
       if (!loading_) StoreProfileOptions();
     });
@@ -554,7 +561,7 @@ int TProfileEditor::BuildOptionControls(QWidget* box, QGridLayout* form, int row
   connect(ocrLanguages_, &QLineEdit::editingFinished, this, [this] {
     if (!loading_) StoreProfileOptions();
   });
-  return row + 3;
+  return row + 4;
 }
 
 void TProfileEditor::StoreProfileOptions() {
@@ -564,6 +571,7 @@ void TProfileEditor::StoreProfileOptions() {
   const TProfileOptions stored = options;
   options.AutoRotate = autoRotateCheck_->isChecked();
   options.Deskew = deskewCheck_->isChecked();
+  options.PdfA = pdfaCheck_->isChecked();
   options.Ocr = ocrCheck_->isChecked();
   options.OcrLanguages = ocrLanguages_->text().trimmed();
   if (options.OcrLanguages.isEmpty()) options.OcrLanguages = kDefaultOcrLanguages;
@@ -583,6 +591,7 @@ void TProfileEditor::StoreProfileOptions() {
   ocrLanguages_->setText(stored.OcrLanguages);
   autoRotateCheck_->setChecked(stored.AutoRotate);
   deskewCheck_->setChecked(stored.Deskew);
+  pdfaCheck_->setChecked(stored.PdfA);
   loading_ = false;
   ShowMessageBox(this, problem);
 }

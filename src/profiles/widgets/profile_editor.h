@@ -111,6 +111,7 @@ class TProfileEditor : public QWidget {
   QLineEdit* ocrLanguages_ = nullptr;
   QCheckBox* autoRotateCheck_ = nullptr;
   QCheckBox* deskewCheck_ = nullptr;
+  QCheckBox* pdfaCheck_ = nullptr;
   QPlainTextEdit* barcodeWords_ = nullptr;
   QListWidget* fnParamListBox_ = nullptr;
   QPushButton* addButton_ = nullptr;

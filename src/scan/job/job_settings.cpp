@@ -93,6 +93,7 @@ const std::vector<TEntry>& Entries() {
       Text("OcrLanguages", &TJobSettings::OcrLanguages),
       Switch("AutoRotate", &TJobSettings::AutoRotate),
       Switch("Deskew", &TJobSettings::Deskew),
+      Switch("PdfA", &TJobSettings::PdfA),
   };
   return entries;
 }

@@ -43,6 +43,7 @@ struct TJobSettings {
   QString OcrLanguages;
   bool AutoRotate = false;
   bool Deskew = false;
+  bool PdfA = false;  // PDF documents as PDF/A-2b
 
   bool operator==(const TJobSettings&) const = default;
 };

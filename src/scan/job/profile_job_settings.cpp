@@ -40,6 +40,7 @@ TJobSettings ProfileJobSettings(TProfileStore& dm) {
   settings.OcrLanguages = options.OcrLanguages;
   settings.AutoRotate = options.AutoRotate;
   settings.Deskew = options.Deskew;
+  settings.PdfA = options.PdfA;
   return settings;
 }
 

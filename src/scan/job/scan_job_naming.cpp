@@ -146,6 +146,7 @@ TSaveOptions TScanJob::SaveOptions() const {
   options.SaveAsTif = settings_.SaveAsTif;
   options.OutputSize = settings_.OutputSize;
   options.ReplaceExisting = settings_.ReplaceExisting;
+  options.PdfA = settings_.PdfA;
   options.Progress = [this](int page, int count) { ui_.ShowProgress(page, count); };
   return options;
 }

@@ -31,13 +31,14 @@ TJobSettings Unusual() {
   settings.OcrLanguages = QStringLiteral("deu+eng");
   settings.AutoRotate = true;
   settings.Deskew = true;
+  settings.PdfA = true;
   return settings;
 }
 
 TEST(JobSettingsText, EverySettingComesBackAsItWent) {
   for (const TJobSettings& settings : {TJobSettings{}, Unusual()}) {
     const QByteArray text = JobSettingsText(settings);
-    EXPECT_EQ(text.count('\n'), 26) << "one line a setting, whatever the values hold";
+    EXPECT_EQ(text.count('\n'), 27) << "one line a setting, whatever the values hold";
     const std::optional<TJobSettings> back = ParseJobSettingsText(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, settings);
