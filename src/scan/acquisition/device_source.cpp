@@ -21,12 +21,19 @@ TAcquisitionError SilentError(int page) {
 class TCancelOnExit {
  public:
   explicit TCancelOnExit(TScanDevice& device) : device_(device) {}
-  ~TCancelOnExit() { device_.Cancel(); }
+  ~TCancelOnExit() {
+    if (!abandoned_) device_.Cancel();
+  }
+  void Abandon() {
+    abandoned_ = true;
+    device_.Abandon();
+  }
   TCancelOnExit(const TCancelOnExit&) = delete;
   TCancelOnExit& operator=(const TCancelOnExit&) = delete;
 
  private:
   TScanDevice& device_;
+  bool abandoned_ = false;
 };
 
 // The page being read when the scanner fell silent ends the stack; the pages before it stay.
@@ -108,12 +115,18 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
       });
       silence.Disarm();
       // Some backends end a page cancelled so with what they had, the rest filled in: it is not kept.
-      if (silence.Fired()) return EndSilent(outcome);
+      if (silence.Fired()) {
+        cancel.Abandon();
+        return EndSilent(outcome);
+      }
       ++outcome.PageCount;
       pageArrived(std::move(page));
     } catch (const TDeviceStatusError& error) {
       silence.Disarm();
-      if (silence.Fired()) return EndSilent(outcome);
+      if (silence.Fired()) {
+        cancel.Abandon();
+        return EndSilent(outcome);
+      }
       // Cancelled in the middle of a page: that page is dropped, the ones before stay.
       if (error.Status() == SANE_STATUS_CANCELLED && CancelRequested()) {
         outcome.Cancelled = true;

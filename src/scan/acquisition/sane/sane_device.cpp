@@ -24,6 +24,7 @@ TSaneDevice::TSaneDevice(const QString& name) {
 }
 
 TSaneDevice::~TSaneDevice() {
+  if (abandoned_) return;
   sane_cancel(handle_);
   sane_close(handle_);
 }
@@ -72,7 +73,8 @@ TOptionValue TSaneDevice::Value(int index) {
     Check(sane_control_option(handle_, index, SANE_ACTION_GET_VALUE, text.data(), nullptr));
     value.Text = text.data();
   } else if (d.type != SANE_TYPE_BUTTON && d.type != SANE_TYPE_GROUP) {
-    value.Words.resize(static_cast<std::size_t>(std::max<SANE_Int>(d.size / static_cast<SANE_Int>(sizeof(SANE_Word)), 1)));
+    value.Words.resize(
+        static_cast<std::size_t>(std::max<SANE_Int>(d.size / static_cast<SANE_Int>(sizeof(SANE_Word)), 1)));
     Check(sane_control_option(handle_, index, SANE_ACTION_GET_VALUE, value.Words.data(), nullptr));
   }
   return value;
@@ -83,7 +85,8 @@ int TSaneDevice::SetValue(int index, const TOptionValue& value) {
   SANE_Int info = 0;
   if (d.type == SANE_TYPE_STRING) {
     // The backend may read up to the option's size.
-    std::vector<char> text(static_cast<std::size_t>(std::max<std::size_t>(static_cast<std::size_t>(d.size), value.Text.size() + 1)), '\0');
+    std::vector<char> text(
+        static_cast<std::size_t>(std::max<std::size_t>(static_cast<std::size_t>(d.size), value.Text.size() + 1)), '\0');
     std::memcpy(text.data(), value.Text.data(), value.Text.size());
     Check(sane_control_option(handle_, index, SANE_ACTION_SET_VALUE, text.data(), &info));
   } else {

@@ -25,11 +25,13 @@ class TSaneDevice : public TScanDevice {
   SANE_Parameters Parameters() override;
   std::optional<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override;
   void Cancel() override;
+  void Abandon() override { abandoned_ = true; }
 
  private:
   const SANE_Option_Descriptor& Descriptor(int index) const;
 
   SANE_Handle handle_ = nullptr;
+  bool abandoned_ = false;
 };
 
 }  // namespace quorvane
