@@ -18,6 +18,15 @@ constexpr int kMinSolidPatchPermille = 300;
 constexpr int kMaxPatchPermille = 750;
 constexpr int kMinFillPermille = 500;
 constexpr int kMinSolidFillPermille = 750;
+// A code of small modules (a Data Matrix of 0.17 mm modules is under 3 mm
+// wide) covers two or three blocks either way, partly each, too lightly for the
+// rules above; alone among blocks without ink it forms a patch of its own.
+// Its dark runs, along the rows and across them, are short: under 0.4 mm on
+// average (this many thousandths of a block); a word's strokes run on for
+// longer one way or the other.
+constexpr int kMinInkPermille = 40;
+constexpr int kMaxSmallPatchBlocks = 3;
+constexpr int kMaxSmallCodeRunPermille = 280;
 // Bars: at least one dark-light edge per this many pixels of a block in one
 // direction, and at most a third as many in the other (print has both).
 constexpr int kMaxPixelsPerBarEdge = 8;
@@ -25,6 +34,8 @@ constexpr int kMinBarEdgeRatio = 3;
 // A linear code's bars cover at least this many blocks along the code (8 mm) and across it (4 mm).
 constexpr int kMinBarPatchLength = 6;
 constexpr int kMinBarPatchWidth = 3;
+// Bars this many pixels wide on average or narrower are too thin to read at twice their size.
+constexpr int kMaxThinBarPixels = 4;
 // Room for the quiet zones and the ends of the bars, about 4 mm.
 constexpr int kBarQuietZoneBlocks = 3;
 // Ground dark enough to carry a light code.
@@ -99,6 +110,8 @@ struct Patch {
   int x0, y0, x1, y1;  // block bounds, inclusive
   long long dark = 0;  // dark pixels of its blocks
   long long pixels = 0;
+  long long edgesAlongRows = 0;
+  long long edgesAcrossRows = 0;
   int blocks = 0;
 
   int Width() const { return x1 - x0 + 1; }
@@ -128,6 +141,8 @@ std::vector<Patch> Patches(const BlockMap& map, Take take) {
       patch.y1 = std::max(patch.y1, by);
       patch.dark += map.Dark(i);
       patch.pixels += map.Pixels(i);
+      patch.edgesAlongRows += map.EdgesAlongRows(i);
+      patch.edgesAcrossRows += map.EdgesAcrossRows(i);
       ++patch.blocks;
       const int neighbours[4][2] = {{bx - 1, by}, {bx + 1, by}, {bx, by - 1}, {bx, by + 1}};
       for (const auto& [nx, ny] : neighbours) {
@@ -157,6 +172,19 @@ bool CouldBeMatrixCode(const Patch& p) {
          (solid && permille >= kMinSolidPatchPermille);
 }
 
+// The dark runs, two edges each, are short for a matrix code of small modules.
+bool ShortDarkRuns(long long dark, long long edges, int block) {
+  return 2 * dark * 1000 <= edges * block * kMaxSmallCodeRunPermille;
+}
+
+// At least half a block's worth of dark pixels: more than a speck or a stray letter stroke.
+bool CouldBeSmallMatrixCode(const Patch& p, int block) {
+  const int w = p.Width(), h = p.Height();
+  return w >= 2 && h >= 2 && w <= kMaxSmallPatchBlocks && h <= kMaxSmallPatchBlocks && 2 * p.dark >= block * block &&
+         p.dark * 1000 <= kMaxPatchPermille * p.pixels && ShortDarkRuns(p.dark, p.edgesAlongRows, block) &&
+         ShortDarkRuns(p.dark, p.edgesAcrossRows, block);
+}
+
 // Twice the patch, centred on it; smaller at the page's edges, so the patch stays in the middle.
 TPageRegion CentredRegion(const Patch& p, int block, const TLuminanceImage& image) {
   const int cx = std::min((p.x0 + p.x1 + 1) * block / 2, image.width - 1);
@@ -177,6 +205,12 @@ TPageRegion PaddedRegion(const Patch& p, int room, int block, const TLuminanceIm
 // A light code on dark ground lies inside its ground, which the code itself may break up.
 TPageRegion SurroundingRegion(const Patch& p, int block, const TLuminanceImage& image) {
   return PaddedRegion(p, std::max({2, p.Width() / 2, p.Height() / 2}), block, image);
+}
+
+// A light code breaks up the dark ground it lies in: a solid patch (a logo, a
+// dark border of the scan) leaves no room for one inside its bounds.
+bool CouldHoldLightCode(const Patch& p) {
+  return p.Width() >= 2 && p.Height() >= 2 && p.blocks < p.Width() * p.Height();
 }
 
 // Edges `many` times over the block, and `few` at most a third of that: bars
@@ -202,19 +236,26 @@ TCodeRegions FindCodeRegions(const TLuminanceImage& image) {
   for (const Patch& p : Patches(map, codeLike)) {
     if (CouldBeMatrixCode(p)) regions.matrix.push_back(CentredRegion(p, map.Block(), image));
   }
+  const auto inked = [&](int i) { return map.Permille(i) >= kMinInkPermille; };
+  for (const Patch& p : Patches(map, inked)) {
+    if (CouldBeSmallMatrixCode(p, map.Block())) regions.smallMatrix.push_back(CentredRegion(p, map.Block(), image));
+  }
   for (const bool upright : {true, false}) {
     const auto bars = [&](int i) {
       const int along = map.EdgesAlongRows(i), across = map.EdgesAcrossRows(i);
       return upright ? BarBlock(along, across, map.Pixels(i)) : BarBlock(across, along, map.Pixels(i));
     };
     for (const Patch& p : Patches(map, bars)) {
-      if (CouldBeLinearCode(p, upright))
-        regions.bars.push_back(PaddedRegion(p, kBarQuietZoneBlocks, map.Block(), image));
+      if (!CouldBeLinearCode(p, upright)) continue;
+      const TPageRegion region = PaddedRegion(p, kBarQuietZoneBlocks, map.Block(), image);
+      regions.bars.push_back(region);
+      const long long edges = upright ? p.edgesAlongRows : p.edgesAcrossRows;
+      if (p.pixels <= kMaxThinBarPixels * edges) regions.thinBars.push_back(region);
     }
   }
   const auto darkGround = [&](int i) { return map.Permille(i) >= kMinDarkGroundPermille; };
   for (const Patch& p : Patches(map, darkGround)) {
-    if (p.Width() >= 2 && p.Height() >= 2) regions.darkGround.push_back(SurroundingRegion(p, map.Block(), image));
+    if (CouldHoldLightCode(p)) regions.darkGround.push_back(SurroundingRegion(p, map.Block(), image));
   }
   return regions;
 }

@@ -19,6 +19,9 @@ namespace {
 constexpr auto kCentredFormats =
     ZXing::BarcodeFormat::DataMatrix | ZXing::BarcodeFormat::Aztec | ZXing::BarcodeFormat::MaxiCode;
 
+// Every matrix code: these need no second look, their error correction rules out a wrong text.
+constexpr auto kMatrixFormats = kCentredFormats | ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::MicroQRCode;
+
 ZXing::DecodeHints Hints(ZXing::BarcodeFormats formats) {
   ZXing::DecodeHints hints;
   hints.setFormats(formats);
@@ -104,6 +107,34 @@ void ReadDoubled(const TLuminanceImage& image, const TPageRegion& r, std::vector
   AddNew(found, ZXing::ReadBarcodes(View(thresholded), linear), {doubled, TThreshold::Ours, r.x, r.y, 2});
 }
 
+// Bars of one or two pixels, their edges rounded to whole pixels (black-and-white
+// scans at 150 dpi): interpolated twice, the decoder's threshold finds edges between the pixels.
+void ReadQuadrupled(const TLuminanceImage& image, const TPageRegion& r, std::vector<TFoundCode>& found) {
+  if (HoldsFoundCode(found, r)) return;
+  const TLuminanceImage doubled = DoubledLuminance(image, r.x, r.y, r.width, r.height);
+  const TLuminanceImage quadrupled = DoubledLuminance(doubled, 0, 0, doubled.width, doubled.height);
+  AddNew(found, ZXing::ReadBarcodes(View(quadrupled), Hints(ZXing::BarcodeFormat::LinearCodes)),
+         {quadrupled, TThreshold::Decoders, r.x, r.y, 4});
+}
+
+// Modules of a few pixels that the decoder's local threshold breaks up: a
+// matrix-code region without a code read so far, with one threshold for all of it.
+void ReadWithOneThreshold(const TLuminanceImage& image, const TPageRegion& r, std::vector<TFoundCode>& found) {
+  if (HoldsFoundCode(found, r)) return;
+  ZXing::DecodeHints hints = Hints(kMatrixFormats);
+  hints.setBinarizer(ZXing::Binarizer::GlobalHistogram);
+  AddNew(found, ZXing::ReadBarcodes(View(image).cropped(r.x, r.y, r.width, r.height), hints),
+         {image, TThreshold::Decoders, r.x, r.y});
+}
+
+// A matrix code a few millimetres wide: at scan resolution the detector loses
+// its edges, at twice the size it finds them.
+void ReadSmallMatrix(const TLuminanceImage& image, const TPageRegion& r, std::vector<TFoundCode>& found) {
+  const TLuminanceImage doubled = DoubledLuminance(image, r.x, r.y, r.width, r.height);
+  AddNew(found, ZXing::ReadBarcodes(View(doubled), Hints(kMatrixFormats)),
+         {doubled, TThreshold::Decoders, r.x, r.y, 2});
+}
+
 // Light codes on dark ground: the decoder reads the negative of the region.
 void ReadNegative(const TLuminanceImage& image, const TPageRegion& r, const ZXing::DecodeHints& hints,
                   std::vector<TFoundCode>& found) {
@@ -120,11 +151,14 @@ QStringList DecodeLuminance(const TLuminanceImage& image, const TCodeRegions& re
   std::vector<TFoundCode> found;
   AddNew(found, ZXing::ReadBarcodes(page, PageHints()), {image, TThreshold::Decoders});
   for (const TPageRegion& r : regions.bars) ReadDoubled(image, r, found);
+  for (const TPageRegion& r : regions.thinBars) ReadQuadrupled(image, r, found);
   // The matrix-code passes read no linear code, so their results need no second look.
   for (const TPageRegion& r : regions.matrix) {
     AddNew(found, ZXing::ReadBarcodes(page.cropped(r.x, r.y, r.width, r.height), centred),
            {image, TThreshold::Decoders, r.x, r.y});
   }
+  for (const TPageRegion& r : regions.matrix) ReadWithOneThreshold(image, r, found);
+  for (const TPageRegion& r : regions.smallMatrix) ReadSmallMatrix(image, r, found);
   for (const TPageRegion& r : regions.matrix) ReadNegative(image, r, centred, found);
   for (const TPageRegion& r : regions.darkGround) ReadNegative(image, r, any, found);
   QStringList texts;

@@ -20,12 +20,14 @@ using TPageCodeReader = std::function<QStringList(const TPageView& page)>;
 QStringList ReadPageCodes(const TPageView& page);
 
 // The decoder's passes over a ready grey page: the whole page for the
-// symbologies found anywhere on it, the bar regions still without a code at
-// twice their size, the matrix-code regions for those found only in the middle
-// of an image, and the negative of the matrix-code and dark-ground regions for
-// codes printed light on dark. A code that a later pass finds again at the same
-// place is not repeated; a linear code is given only when a second look at it
-// gives the same text.
+// symbologies found anywhere on it; the bar regions still without a code at
+// twice their size, and those of thin bars at four times; the matrix-code
+// regions for those found only in the middle of an image, and those still
+// without a code with one threshold for the whole region; the small matrix-code
+// regions at twice their size; and the negative of the matrix-code and
+// dark-ground regions for codes printed light on dark. A
+// code that a later pass finds again at the same place is not repeated; a
+// linear code is given only when a second look at it gives the same text.
 QStringList DecodeLuminance(const TLuminanceImage& image, const TCodeRegions& regions);
 
 // The start-up check: true when the barcode library answers a call.

@@ -106,8 +106,7 @@ void DrawCode(Canvas& canvas, const TFixtureCode& code, double pxPerMm, Rgb ink,
   const double cx = code.centreXMm * pxPerMm, cy = code.centreYMm * pxPerMm;
   const double a = code.angle * std::numbers::pi / 180;
   const double c = std::cos(a), s = std::sin(a);
-  // Labels keep 2 mm of ground around the code, beyond the symbology's own quiet zone.
-  const double margin = 2 / code.moduleMm;
+  const double margin = code.groundMm / code.moduleMm;
   const double halfDiagonal = 0.5 * module * std::hypot(raster.width + 2 * margin, raster.height + 2 * margin) + 2;
   if (code.inverted) std::swap(ink, ground);
   for (int y = int(cy - halfDiagonal); y <= int(cy + halfDiagonal); ++y) {

@@ -19,6 +19,7 @@ struct TFixtureCode {
   double centreXMm = 150;
   double centreYMm = 30;
   bool inverted = false;  // light code on a dark field
+  double groundMm = 2;    // ground kept around the code beyond its own quiet zone
 };
 
 // What a poorer scanner adds to the drawn page.

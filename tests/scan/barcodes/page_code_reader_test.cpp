@@ -65,6 +65,24 @@ TEST(PageCodeReader, KeepsACodePrintedTwiceOnAPage) {
   }
 }
 
+// A label's dark ground around the code, wide or as narrow as half a millimetre
+// (no block of the page dark enough to count as dark ground).
+TEST(PageCodeReader, ReadsMatrixCodesPrintedLightOnDark) {
+  for (const int symbology : {BARCODE_QRCODE, BARCODE_DATAMATRIX}) {
+    for (const double groundMm : {0.5, 2.0}) {
+      for (const int dpi : {200, 300}) {
+        for (const TFixtureColour colour : {TFixtureColour::BlackWhite, TFixtureColour::Colour}) {
+          TFixtureCode code{symbology, "HELL-AUF-DUNKEL", 0.5, 15, 150, 60, true};
+          code.groundMm = groundMm;
+          const TPageBitmap page = DrawDocumentPage(dpi, colour, {code}, 100);
+          EXPECT_EQ(ReadPageCodes(page.View()), QStringList({"HELL-AUF-DUNKEL"}))
+              << symbology << " on " << groundMm << " mm at " << dpi << " dpi, colour mode " << int(colour);
+        }
+      }
+    }
+  }
+}
+
 TEST(PageCodeReader, FindsNothingOnPagesWithoutCodes) {
   EXPECT_TRUE(ReadPageCodes(DrawBlankPage(200, TFixtureColour::Grey, 100).View()).isEmpty());
   EXPECT_TRUE(ReadPageCodes(DrawDocumentPage(300, TFixtureColour::BlackWhite, {}).View()).isEmpty());

@@ -49,6 +49,12 @@ TEST(ReadingTable, ReadsEveryCodeAndNeverAWrongText) {
       {{BARCODE_EANX, 150, TPageCondition::CleanGrey}, true},
       {{BARCODE_EANX, 150, TPageCondition::PageEdge}, true},
       {{BARCODE_CODE128, 300, TPageCondition::SmallModules}, true},
+      // Black-and-white bars of one to three pixels for a module of two.
+      {{BARCODE_EANX, 150, TPageCondition::CleanBlackWhite}, true},
+      // Modules of three pixels that the decoder's local threshold breaks up.
+      {{BARCODE_QRCODE, 150, TPageCondition::CleanColour}, true},
+      // A Data Matrix under 3 mm wide, too small for the block-by-block search.
+      {{BARCODE_DATAMATRIX, 300, TPageCondition::SmallModules}, true},
       // Specks.
       {{BARCODE_QRCODE, 300, TPageCondition::SaltAndPepper}, true},
       {{BARCODE_C25INTER, 300, TPageCondition::SaltAndPepper}, true},
