@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,7 @@ namespace quorvane {
 class TAcquisitionSource;
 class TPageStore;
 class TPageList;
+class TStoredPage;
 class TTextRecognitionWorker;
 class TUprightWorker;
 
@@ -58,10 +60,13 @@ class TScanJob {
   void SetRecogniserMaker(TRecogniserMaker maker) { makeRecogniser_ = std::move(maker); }
 
   bool ScanInProgress() const { return scanInProgress_; }
-  // Pages the source delivered in the last job, and whether it stopped
-  // with an error before the end of the stack.
+  // Pages of the last job that reached its job folder, and whether the
+  // stack stopped short (a scanner error, a page the folder did not take).
   int ScannedPages() const { return scannedPages_; }
   bool AcquisitionInterrupted() const { return acquisitionInterrupted_; }
+  // Which pages of the last job were scanned but not kept and must be
+  // scanned again; empty when none.
+  const QString& UnstoredPagesText() const { return unstoredText_; }
   // The documents the last run wrote, in the order written.
   const QStringList& SavedDocuments() const { return savedDocuments_; }
   // While pages arrive: the feeder stops after the page in hand, and the
@@ -113,9 +118,15 @@ class TScanJob {
   void ShowArrivedPage(int index);
   // Tells the user when the job folder failed (once).
   void ReportStoreFailure();
-  // As each page arrives: reports a failed job folder at once, and ends
-  // acquisition before the pages that now live only in memory outgrow it.
-  void WatchPageStore();
+  // A scanned page goes to the job folder; it joins the page list (and is
+  // shown and counted) once its file is written.
+  void StorePage(TPage&& page);
+  // The pages whose files are written join the list, in scan order. Once a
+  // page cannot be written the scan is cancelled: that page and the ones
+  // after it are dropped, never kept only in memory.
+  void AcknowledgeStoredPages();
+  // Says which pages were not kept, once acquisition has ended.
+  void ReportUnstoredPages();
   QString WriteBackupCopy(const QString& folder);
   void RemoveBlankPagesKeepingCodes();
   // The profile reads page 1 for a barcode (or the whole batch).
@@ -188,6 +199,11 @@ class TScanJob {
   bool quitRequested_ = false;
   TAcquisitionSource* acquiring_ = nullptr;
   QStringList savedDocuments_;
+  QString storeOpenError_;                             // why the job folder could not be made; empty when it was
+  std::deque<std::shared_ptr<TStoredPage>> arriving_;  // scanned, their files not yet written
+  int firstUnstoredPage_ = 0;                          // 1-based; 0 while every page was kept
+  int unstoredPages_ = 0;
+  QString unstoredText_;
 };
 
 }  // namespace quorvane

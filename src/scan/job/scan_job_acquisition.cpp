@@ -1,8 +1,7 @@
 // Acquisition: the checks before a stack is scanned, the pages as they
-// arrive, and the job folder watched while they do.
+// arrive, and each page taken in once the job folder holds it.
 #include <QFileInfo>
 
-#include <cstdint>
 #include <exception>
 
 #include "scan/acquisition/acquisition_source.h"
@@ -41,6 +40,13 @@ bool TScanJob::NewScanJob() {
   WriteLogMsg(QStringLiteral("New Scan Job - ") + settings_.Title);
   // Scanning a stack that could only be thrown away afterwards wastes the user's time.
   if (!CanSaveDocuments()) return false;
+  // A page is only safe once on disk: without a job folder no sheet is drawn.
+  if (!store_) {
+    const QString text = kStoreFailedMessage + storeOpenError_;
+    ui_.ShowMessage(text);
+    WriteLogMsg(text);
+    return false;
+  }
   TAcquisitionSource* source = source_();
   if (!source) {
     const QString text = QStringLiteral("Scan Fehler: ") + QStringLiteral("Kein Scanner gefunden.");
@@ -67,32 +73,23 @@ bool TScanJob::NewScanJob() {
       // Events run between reads too: a cancel during a slow page takes effect at once.
       source->SetWhileReading([this] {
         PlaceUprightPages();
+        AcknowledgeStoredPages();
         ui_.ProcessMessages();
       });
       ui_.AcquiringChanged(true);
-      const bool measureBlank = settings_.RemoveBlankPages;
       TAcquireOutcome outcome;
       try {
-        outcome = source->Acquire([this, measureBlank](TPage&& page) {
-          // The newest page is shown selected; the next one still goes behind it.
-          if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
-          // Measured now, while the pixels are in memory, not read back from disk later.
-          const std::optional<double> share =
-              measureBlank ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
-          PlaceUprightPages();
-          const int index = pages_.AddPage(std::move(page));
-          pages_.StoredPage(index)->MajorityShare = share;
-          ++scannedPages_;
-          ShowArrivedPage(index);
-          HandOnArrivedPage(index, scannedPages_);
-          WatchPageStore();
-        });
+        outcome = source->Acquire([this](TPage&& page) { StorePage(std::move(page)); });
+        // The last pages are taken in (or found unwritten) before the job goes on.
+        store_->Flush();
+        AcknowledgeStoredPages();
       } catch (...) {
         EndAcquiring();
         throw;
       }
       EndAcquiring();
       if (outcome.Cancelled) WriteLogMsg(QStringLiteral("Scan cancelled after page %1").arg(outcome.PageCount));
+      ReportUnstoredPages();
       if (outcome.Interrupted) {
         // A failure after some sheets keeps the pages that arrived.
         acquisitionInterrupted_ = true;
@@ -125,21 +122,63 @@ void TScanJob::ReportStoreFailure() {
   }
 }
 
-void TScanJob::WatchPageStore() {
+void TScanJob::StorePage(TPage&& page) {
+  // Sheets the scanner still sends after the job folder failed are not kept.
+  if (firstUnstoredPage_ > 0) {
+    ++unstoredPages_;
+    return;
+  }
+  // Measured now, while the pixels are in memory, not read back from disk later.
+  const std::optional<double> share =
+      settings_.RemoveBlankPages ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
+  PlaceUprightPages();
+  const std::shared_ptr<TStoredPage> stored = store_->Add(std::move(page));
+  stored->MajorityShare = share;
+  arriving_.push_back(stored);
+  AcknowledgeStoredPages();
+}
+
+void TScanJob::AcknowledgeStoredPages() {
+  if (!store_ || firstUnstoredPage_ > 0) return;
+  const bool failed = store_->WriteFailed();
+  // The writer skips every page after a failed one: once it is done, each page it wrote is on disk.
+  if (failed) store_->Flush();
+  while (!arriving_.empty() && arriving_.front()->IsOnDisk()) {
+    // The newest page is shown selected; the next one still goes behind it.
+    if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
+    const int index = pages_.AddStoredPage(arriving_.front());
+    arriving_.pop_front();
+    ++scannedPages_;
+    ShowArrivedPage(index);
+    HandOnArrivedPage(index, scannedPages_);
+  }
+  if (!failed || arriving_.empty()) return;
   ReportStoreFailure();
-  if (!store_ || !store_->WriteFailed()) return;
-  std::int64_t bytes = 0;
-  for (int i = 0; i < pages_.PageCount(); ++i) {
-    const std::shared_ptr<TStoredPage> page = pages_.StoredPage(i);
-    if (page->IsOnDisk()) continue;
-    const std::shared_ptr<const TPageBitmap> pixels = page->Pixels();
-    bytes += static_cast<std::int64_t>(pixels->RowStride()) * pixels->Height();
-  }
-  if (bytes > kMaxBytesOnlyInMemory && acquiring_) {
-    WriteLogMsg(kMemoryFullMessage);
-    ui_.ShowStatus(kMemoryFullMessage);
-    CancelScan();
-  }
+  firstUnstoredPage_ = scannedPages_ + 1;
+  unstoredPages_ = static_cast<int>(arriving_.size());
+  arriving_.clear();  // nothing lives only in memory
+  acquisitionInterrupted_ = true;
+  // The sheets not yet drawn stay in the feeder.
+  CancelScan();
+}
+
+void TScanJob::ReportUnstoredPages() {
+  if (firstUnstoredPage_ == 0) return;
+  const QString reason = store_->FailureReason();
+  const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
+  const int last = firstUnstoredPage_ + unstoredPages_ - 1;
+  unstoredText_ = last == firstUnstoredPage_
+                      ? QStringLiteral("Seite %1 wurde nicht gesichert%2 und muss erneut gescannt werden.")
+                            .arg(firstUnstoredPage_)
+                            .arg(why)
+                      : QStringLiteral(
+                            "Die Seiten %1 bis %2 wurden nicht gesichert%3 und m\u00fcssen erneut "
+                            "gescannt werden.")
+                            .arg(firstUnstoredPage_)
+                            .arg(last)
+                            .arg(why);
+  ui_.ShowMessage(unstoredText_);
+  WriteLogMsg(unstoredText_);
 }
 
 void TScanJob::CancelScan() {
