@@ -4,7 +4,6 @@
 // could not keep are named to be scanned again.
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -167,16 +166,14 @@ TEST_F(CliScanFullDiskTest, PagesAreAcknowledgedOnlyOnceTheJobFolderHoldsThem) {
     EXPECT_FALSE(result.out.contains(QString("Page: %1\n").arg(stored + 1))) << result.out.toStdString();
 
     if (c.jobFolderFullAt > 0) {
-      // The page named is the first one missing; the sheets after the cancel stayed in the feeder.
-      const QRegularExpression named(QString("(Seite|Die Seiten) %1 (wurde|bis \\d+ wurden) nicht gesichert "
-                                             "\\(der Datentr\u00e4ger ist voll\\) und m(uss|\u00fcssen) erneut "
-                                             "gescannt werden\\.")
-                                         .arg(c.jobFolderFullAt));
-      EXPECT_TRUE(named.match(result.err).hasMatch()) << result.err.toStdString();
-      EXPECT_TRUE(named.match(log).hasMatch()) << log.toStdString();
-      const QRegularExpressionMatch cancelled = QRegularExpression("Scan cancelled after page (\\d+)").match(log);
-      ASSERT_TRUE(cancelled.hasMatch()) << log.toStdString();
-      EXPECT_LT(cancelled.captured(1).toInt(), kSheets);
+      // The page named is the one the folder did not take; the sheets after it stayed in the feeder.
+      const QString named = QString::fromUtf8(
+                                "Seite %1 wurde nicht gesichert (der Datentr\u00e4ger ist voll) und muss "
+                                "erneut gescannt werden.")
+                                .arg(c.jobFolderFullAt);
+      EXPECT_TRUE(result.err.contains("quorvane-cli: " + named)) << result.err.toStdString();
+      EXPECT_TRUE(log.contains(named)) << log.toStdString();
+      EXPECT_TRUE(log.contains(QString("Scan cancelled after page %1\n").arg(c.jobFolderFullAt))) << log.toStdString();
     } else {
       EXPECT_FALSE(result.err.contains("nicht gesichert")) << result.err.toStdString();
     }

@@ -63,10 +63,7 @@ void TScanJob::BeginJob(const TJobSettings& settings) {
   blankPagesRemoved_ = 0;
   quitRequested_ = false;
   savedDocuments_.clear();
-  storeOpenError_.clear();
-  arriving_.clear();
   firstUnstoredPage_ = 0;
-  unstoredPages_ = 0;
   unstoredText_.clear();
 }
 
@@ -153,9 +150,8 @@ void TScanJob::OpenPageStore() {
     store_ = std::make_unique<TPageStore>(JobFoldersRoot(), info);
     pages_.AttachStore(store_.get());
   } catch (const std::exception& error) {
-    // The scan is refused before a sheet is drawn (NewScanJob says why).
-    storeOpenError_ = ErrorText(error);
-    WriteLogMsg(QStringLiteral("Page store not available: ") + storeOpenError_);
+    // Without a job folder the pages stay in memory: the scan still works.
+    WriteLogMsg(QStringLiteral("Page store not available, pages stay in memory: ") + ErrorText(error));
   }
 }
 

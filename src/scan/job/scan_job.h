@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "scan/barcodes/page_code_reader.h"
 #include "scan/document_saver.h"
@@ -64,7 +64,7 @@ class TScanJob {
   // stack stopped short (a scanner error, a page the folder did not take).
   int ScannedPages() const { return scannedPages_; }
   bool AcquisitionInterrupted() const { return acquisitionInterrupted_; }
-  // Which pages of the last job were scanned but not kept and must be
+  // Which page of the last job was scanned but not kept and must be
   // scanned again; empty when none.
   const QString& UnstoredPagesText() const { return unstoredText_; }
   // The documents the last run wrote, in the order written.
@@ -118,15 +118,13 @@ class TScanJob {
   void ShowArrivedPage(int index);
   // Tells the user when the job folder failed (once).
   void ReportStoreFailure();
-  // A scanned page goes to the job folder; it joins the page list (and is
-  // shown and counted) once its file is written.
+  // A scanned page goes to the job folder and joins the page list (shown and
+  // counted) once its file is written; a page the folder does not take
+  // cancels the scan and is dropped, never kept only in memory.
   void StorePage(TPage&& page);
-  // The pages whose files are written join the list, in scan order. Once a
-  // page cannot be written the scan is cancelled: that page and the ones
-  // after it are dropped, never kept only in memory.
-  void AcknowledgeStoredPages();
-  // Says which pages were not kept, once acquisition has ended.
-  void ReportUnstoredPages();
+  void AcknowledgePage(const std::shared_ptr<TStoredPage>& page, std::optional<double> majorityShare);
+  // Says which page was not kept, once acquisition has ended.
+  void ReportUnstoredPage();
   QString WriteBackupCopy(const QString& folder);
   void RemoveBlankPagesKeepingCodes();
   // The profile reads page 1 for a barcode (or the whole batch).
@@ -199,10 +197,7 @@ class TScanJob {
   bool quitRequested_ = false;
   TAcquisitionSource* acquiring_ = nullptr;
   QStringList savedDocuments_;
-  QString storeOpenError_;                             // why the job folder could not be made; empty when it was
-  std::deque<std::shared_ptr<TStoredPage>> arriving_;  // scanned, their files not yet written
-  int firstUnstoredPage_ = 0;                          // 1-based; 0 while every page was kept
-  int unstoredPages_ = 0;
+  int firstUnstoredPage_ = 0;  // 1-based; 0 while every page was kept
   QString unstoredText_;
 };
 

@@ -40,13 +40,6 @@ bool TScanJob::NewScanJob() {
   WriteLogMsg(QStringLiteral("New Scan Job - ") + settings_.Title);
   // Scanning a stack that could only be thrown away afterwards wastes the user's time.
   if (!CanSaveDocuments()) return false;
-  // A page is only safe once on disk: without a job folder no sheet is drawn.
-  if (!store_) {
-    const QString text = kStoreFailedMessage + storeOpenError_;
-    ui_.ShowMessage(text);
-    WriteLogMsg(text);
-    return false;
-  }
   TAcquisitionSource* source = source_();
   if (!source) {
     const QString text = QStringLiteral("Scan Fehler: ") + QStringLiteral("Kein Scanner gefunden.");
@@ -73,23 +66,19 @@ bool TScanJob::NewScanJob() {
       // Events run between reads too: a cancel during a slow page takes effect at once.
       source->SetWhileReading([this] {
         PlaceUprightPages();
-        AcknowledgeStoredPages();
         ui_.ProcessMessages();
       });
       ui_.AcquiringChanged(true);
       TAcquireOutcome outcome;
       try {
         outcome = source->Acquire([this](TPage&& page) { StorePage(std::move(page)); });
-        // The last pages are taken in (or found unwritten) before the job goes on.
-        store_->Flush();
-        AcknowledgeStoredPages();
       } catch (...) {
         EndAcquiring();
         throw;
       }
       EndAcquiring();
       if (outcome.Cancelled) WriteLogMsg(QStringLiteral("Scan cancelled after page %1").arg(outcome.PageCount));
-      ReportUnstoredPages();
+      ReportUnstoredPage();
       if (outcome.Interrupted) {
         // A failure after some sheets keeps the pages that arrived.
         acquisitionInterrupted_ = true;
@@ -123,60 +112,49 @@ void TScanJob::ReportStoreFailure() {
 }
 
 void TScanJob::StorePage(TPage&& page) {
-  // Sheets the scanner still sends after the job folder failed are not kept.
-  if (firstUnstoredPage_ > 0) {
-    ++unstoredPages_;
-    return;
-  }
+  // The scan was cancelled at the page the job folder did not take.
+  if (firstUnstoredPage_ > 0) return;
   // Measured now, while the pixels are in memory, not read back from disk later.
   const std::optional<double> share =
       settings_.RemoveBlankPages ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
   PlaceUprightPages();
-  const std::shared_ptr<TStoredPage> stored = store_->Add(std::move(page));
-  stored->MajorityShare = share;
-  arriving_.push_back(stored);
-  AcknowledgeStoredPages();
-}
-
-void TScanJob::AcknowledgeStoredPages() {
-  if (!store_ || firstUnstoredPage_ > 0) return;
-  const bool failed = store_->WriteFailed();
-  // The writer skips every page after a failed one: once it is done, each page it wrote is on disk.
-  if (failed) store_->Flush();
-  while (!arriving_.empty() && arriving_.front()->IsOnDisk()) {
-    // The newest page is shown selected; the next one still goes behind it.
-    if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
-    const int index = pages_.AddStoredPage(arriving_.front());
-    arriving_.pop_front();
-    ++scannedPages_;
-    ShowArrivedPage(index);
-    HandOnArrivedPage(index, scannedPages_);
+  // Without a job folder (it could not be made) the page stays in memory and counts at once.
+  if (!store_) {
+    AcknowledgePage(std::make_shared<TStoredPage>(std::move(page)), share);
+    return;
   }
-  if (!failed || arriving_.empty()) return;
+  const std::shared_ptr<TStoredPage> stored = store_->Add(std::move(page));
+  // The next sheet is drawn only once this page's file is written, so a page
+  // the folder does not take stops the feeder before another one is lost.
+  store_->Flush();
+  if (stored->IsOnDisk()) {
+    AcknowledgePage(stored, share);
+    return;
+  }
   ReportStoreFailure();
   firstUnstoredPage_ = scannedPages_ + 1;
-  unstoredPages_ = static_cast<int>(arriving_.size());
-  arriving_.clear();  // nothing lives only in memory
   acquisitionInterrupted_ = true;
-  // The sheets not yet drawn stay in the feeder.
+  // The sheets not yet drawn stay in the feeder; this one lives nowhere but here, and goes.
   CancelScan();
 }
 
-void TScanJob::ReportUnstoredPages() {
+void TScanJob::AcknowledgePage(const std::shared_ptr<TStoredPage>& page, std::optional<double> majorityShare) {
+  page->MajorityShare = majorityShare;
+  // The newest page is shown selected; the next one still goes behind it.
+  if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
+  const int index = pages_.AddStoredPage(page);
+  ++scannedPages_;
+  ShowArrivedPage(index);
+  HandOnArrivedPage(index, scannedPages_);
+}
+
+void TScanJob::ReportUnstoredPage() {
   if (firstUnstoredPage_ == 0) return;
   const QString reason = store_->FailureReason();
   const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
-  const int last = firstUnstoredPage_ + unstoredPages_ - 1;
-  unstoredText_ = last == firstUnstoredPage_
-                      ? QStringLiteral("Seite %1 wurde nicht gesichert%2 und muss erneut gescannt werden.")
-                            .arg(firstUnstoredPage_)
-                            .arg(why)
-                      : QStringLiteral(
-                            "Die Seiten %1 bis %2 wurden nicht gesichert%3 und m\u00fcssen erneut "
-                            "gescannt werden.")
-                            .arg(firstUnstoredPage_)
-                            .arg(last)
-                            .arg(why);
+  unstoredText_ = QStringLiteral("Seite %1 wurde nicht gesichert%2 und muss erneut gescannt werden.")
+                      .arg(firstUnstoredPage_)
+                      .arg(why);
   ui_.ShowMessage(unstoredText_);
   WriteLogMsg(unstoredText_);
 }

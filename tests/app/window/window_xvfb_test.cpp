@@ -598,12 +598,8 @@ TEST(WindowInXvfb, APageTheJobFolderDoesNotTakeIsNamedAndTheOthersAreSaved) {
       << "status: " << window.ScanView().StatusText().toStdString();
   full.reset();
 
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^(Seite 3 wurde|Die Seiten 3 bis \\d wurden) nicht gesichert "
-                                                "\\(die Datei w\u00fcrde zu gro\u00df\\) und m(uss|\u00fcssen) "
-                                                "erneut gescannt werden\\.$"))
-                  .match(message)
-                  .hasMatch())
-      << message.toStdString();
+  EXPECT_EQ(message, QStringLiteral("Seite 3 wurde nicht gesichert (die Datei w\u00fcrde zu gro\u00df) und muss "
+                                    "erneut gescannt werden."));
   EXPECT_EQ(pagesShown, 2) << "only the pages in the job folder are shown";
   const QString pdf = output + QStringLiteral("/Teilweise.pdf");
   const std::vector<QSizeF> saved = PdfPageSizes(pdf);

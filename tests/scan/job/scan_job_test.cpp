@@ -1,6 +1,5 @@
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -388,14 +387,12 @@ TEST_F(ScanJobTest, APageTheJobFolderDoesNotTakeStopsTheScan) {
     full.reset();
 
     EXPECT_TRUE(source.cancelled);
-    EXPECT_LT(source.delivered, 10);
+    EXPECT_EQ(source.delivered, 3) << "no sheet is drawn after the one not kept";
     EXPECT_TRUE(ui.statuses.contains("Page: 2"));
     EXPECT_FALSE(ui.statuses.contains("Page: 3"));
-    const QRegularExpression named(QString::fromUtf8(
-        "^(Seite 3 wurde|Die Seiten 3 bis \\d wurden) nicht gesichert \\(die Datei w\u00fcrde zu gro\u00df\\) und "
-        "m(uss|\u00fcssen) erneut gescannt werden\\.$"));
     ASSERT_FALSE(ui.messages.isEmpty());
-    EXPECT_TRUE(named.match(ui.messages[0]).hasMatch()) << ui.messages[0].toStdString();
+    EXPECT_EQ(ui.messages[0], QString::fromUtf8("Seite 3 wurde nicht gesichert (die Datei w\u00fcrde zu gro\u00df) und "
+                                                "muss erneut gescannt werden."));
     EXPECT_TRUE(LogLines().contains(ui.messages[0]));
     EXPECT_EQ(ui.statuses.last(), ui.messages[0] + " " + c.ending);
     EXPECT_EQ(ui.keptPages, c.keptPages);
