@@ -427,6 +427,7 @@ void TMainWindow::NotifyWhenAway(TJobOutcome outcome) {
   const QString title = JobOutcomeText(outcome, job_->KeptPages());
   if (title.isEmpty()) return;
   QStringList lines;
+  if (!job_->UnstoredPagesText().isEmpty()) lines << job_->UnstoredPagesText();
   for (const QString& document : job_->SavedDocuments()) lines << QDir::toNativeSeparators(document);
   NotifyDesktop(title, lines.join(u'\n'));
 }

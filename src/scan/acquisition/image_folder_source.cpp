@@ -57,12 +57,19 @@ TAcquireOutcome TImageFolderSource::Acquire(const TPageArrived& pageArrived) {
 
   // An unreadable file is reported and the stack goes on: every other file is
   // still read, the pages already read stay.
+  ForgetCancel();
   TAcquireOutcome outcome;
   QStringList unread;
   for (const QString& file : files) {
+    // Like sheets left in a feeder, the files after a cancel are not read.
+    if (CancelRequested()) {
+      outcome.Cancelled = true;
+      return outcome;
+    }
     bool receiving = false;
     try {
       ReadImageFile(file, ModeOfFarbe(farbe_), [&](TPage&& page) {
+        if (CancelRequested()) return;  // the rest of a multi-page file
         ++outcome.PageCount;
         receiving = true;
         pageArrived(std::move(page));

@@ -15,6 +15,7 @@
 #include "scan/barcodes/barcode_readers.h"
 #include "scan/blank/blank_page.h"
 #include "scan/blank/blank_pages.h"
+#include "scan/job/job_outcome_text.h"
 #include "scan/job/scan_job_texts.h"
 #include "scan/ocr/ocr_engine.h"
 #include "scan/ocr/text_recognition_worker.h"
@@ -62,6 +63,8 @@ void TScanJob::BeginJob(const TJobSettings& settings) {
   blankPagesRemoved_ = 0;
   quitRequested_ = false;
   savedDocuments_.clear();
+  firstUnstoredPage_ = 0;
+  unstoredText_.clear();
 }
 
 TJobOutcome TScanJob::CloseAfter(const std::function<TJobOutcome()>& steps) {
@@ -265,6 +268,11 @@ void TScanJob::Close(TJobOutcome outcome) {
   if (keptPages_ > 0) {
     WriteLogMsg(QStringLiteral("%1 unsaved pages kept for later").arg(keptPages_));
     ui_.PagesKept(keptPages_);
+  }
+  // The pages to scan again stay in sight with what became of the others.
+  if (!unstoredText_.isEmpty()) {
+    const QString outcomeText = JobOutcomeText(outcome, keptPages_);
+    ui_.ShowStatus(outcomeText.isEmpty() ? unstoredText_ : unstoredText_ + u' ' + outcomeText);
   }
   ui_.JobClosed();
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "scan/barcodes/page_code_reader.h"
 #include "scan/document_saver.h"
@@ -19,6 +20,7 @@ namespace quorvane {
 class TAcquisitionSource;
 class TPageStore;
 class TPageList;
+class TStoredPage;
 class TTextRecognitionWorker;
 class TUprightWorker;
 
@@ -58,10 +60,13 @@ class TScanJob {
   void SetRecogniserMaker(TRecogniserMaker maker) { makeRecogniser_ = std::move(maker); }
 
   bool ScanInProgress() const { return scanInProgress_; }
-  // Pages the source delivered in the last job, and whether it stopped
-  // with an error before the end of the stack.
+  // Pages of the last job that reached its job folder, and whether the
+  // stack stopped short (a scanner error, a page the folder did not take).
   int ScannedPages() const { return scannedPages_; }
   bool AcquisitionInterrupted() const { return acquisitionInterrupted_; }
+  // Which page of the last job was scanned but not kept and must be
+  // scanned again; empty when none.
+  const QString& UnstoredPagesText() const { return unstoredText_; }
   // The documents the last run wrote, in the order written.
   const QStringList& SavedDocuments() const { return savedDocuments_; }
   // While pages arrive: the feeder stops after the page in hand, and the
@@ -113,9 +118,13 @@ class TScanJob {
   void ShowArrivedPage(int index);
   // Tells the user when the job folder failed (once).
   void ReportStoreFailure();
-  // As each page arrives: reports a failed job folder at once, and ends
-  // acquisition before the pages that now live only in memory outgrow it.
-  void WatchPageStore();
+  // A scanned page goes to the job folder and joins the page list (shown and
+  // counted) once its file is written; a page the folder does not take
+  // cancels the scan and is dropped, never kept only in memory.
+  void StorePage(TPage&& page);
+  void AcknowledgePage(const std::shared_ptr<TStoredPage>& page, std::optional<double> majorityShare);
+  // Says which page was not kept, once acquisition has ended.
+  void ReportUnstoredPage();
   QString WriteBackupCopy(const QString& folder);
   void RemoveBlankPagesKeepingCodes();
   // The profile reads page 1 for a barcode (or the whole batch).
@@ -188,6 +197,8 @@ class TScanJob {
   bool quitRequested_ = false;
   TAcquisitionSource* acquiring_ = nullptr;
   QStringList savedDocuments_;
+  int firstUnstoredPage_ = 0;  // 1-based; 0 while every page was kept
+  QString unstoredText_;
 };
 
 }  // namespace quorvane

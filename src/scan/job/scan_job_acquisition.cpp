@@ -1,8 +1,7 @@
 // Acquisition: the checks before a stack is scanned, the pages as they
-// arrive, and the job folder watched while they do.
+// arrive, and each page taken in once the job folder holds it.
 #include <QFileInfo>
 
-#include <cstdint>
 #include <exception>
 
 #include "scan/acquisition/acquisition_source.h"
@@ -70,29 +69,16 @@ bool TScanJob::NewScanJob() {
         ui_.ProcessMessages();
       });
       ui_.AcquiringChanged(true);
-      const bool measureBlank = settings_.RemoveBlankPages;
       TAcquireOutcome outcome;
       try {
-        outcome = source->Acquire([this, measureBlank](TPage&& page) {
-          // The newest page is shown selected; the next one still goes behind it.
-          if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
-          // Measured now, while the pixels are in memory, not read back from disk later.
-          const std::optional<double> share =
-              measureBlank ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
-          PlaceUprightPages();
-          const int index = pages_.AddPage(std::move(page));
-          pages_.StoredPage(index)->MajorityShare = share;
-          ++scannedPages_;
-          ShowArrivedPage(index);
-          HandOnArrivedPage(index, scannedPages_);
-          WatchPageStore();
-        });
+        outcome = source->Acquire([this](TPage&& page) { StorePage(std::move(page)); });
       } catch (...) {
         EndAcquiring();
         throw;
       }
       EndAcquiring();
       if (outcome.Cancelled) WriteLogMsg(QStringLiteral("Scan cancelled after page %1").arg(outcome.PageCount));
+      ReportUnstoredPage();
       if (outcome.Interrupted) {
         // A failure after some sheets keeps the pages that arrived.
         acquisitionInterrupted_ = true;
@@ -125,21 +111,52 @@ void TScanJob::ReportStoreFailure() {
   }
 }
 
-void TScanJob::WatchPageStore() {
+void TScanJob::StorePage(TPage&& page) {
+  // The scan was cancelled at the page the job folder did not take.
+  if (firstUnstoredPage_ > 0) return;
+  // Measured now, while the pixels are in memory, not read back from disk later.
+  const std::optional<double> share =
+      settings_.RemoveBlankPages ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
+  PlaceUprightPages();
+  // Without a job folder (it could not be made) the page stays in memory and counts at once.
+  if (!store_) {
+    AcknowledgePage(std::make_shared<TStoredPage>(std::move(page)), share);
+    return;
+  }
+  const std::shared_ptr<TStoredPage> stored = store_->Add(std::move(page));
+  // The next sheet is drawn only once this page's file is written, so a page
+  // the folder does not take stops the feeder before another one is lost.
+  store_->Flush();
+  if (stored->IsOnDisk()) {
+    AcknowledgePage(stored, share);
+    return;
+  }
   ReportStoreFailure();
-  if (!store_ || !store_->WriteFailed()) return;
-  std::int64_t bytes = 0;
-  for (int i = 0; i < pages_.PageCount(); ++i) {
-    const std::shared_ptr<TStoredPage> page = pages_.StoredPage(i);
-    if (page->IsOnDisk()) continue;
-    const std::shared_ptr<const TPageBitmap> pixels = page->Pixels();
-    bytes += static_cast<std::int64_t>(pixels->RowStride()) * pixels->Height();
-  }
-  if (bytes > kMaxBytesOnlyInMemory && acquiring_) {
-    WriteLogMsg(kMemoryFullMessage);
-    ui_.ShowStatus(kMemoryFullMessage);
-    CancelScan();
-  }
+  firstUnstoredPage_ = scannedPages_ + 1;
+  acquisitionInterrupted_ = true;
+  // The sheets not yet drawn stay in the feeder; this one lives nowhere but here, and goes.
+  CancelScan();
+}
+
+void TScanJob::AcknowledgePage(const std::shared_ptr<TStoredPage>& page, std::optional<double> majorityShare) {
+  page->MajorityShare = majorityShare;
+  // The newest page is shown selected; the next one still goes behind it.
+  if (pages_.CurrentPage() >= 0) pages_.UnselectPage(pages_.CurrentPage());
+  const int index = pages_.AddStoredPage(page);
+  ++scannedPages_;
+  ShowArrivedPage(index);
+  HandOnArrivedPage(index, scannedPages_);
+}
+
+void TScanJob::ReportUnstoredPage() {
+  if (firstUnstoredPage_ == 0) return;
+  const QString reason = store_->FailureReason();
+  const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
+  unstoredText_ = QStringLiteral("Seite %1 wurde nicht gesichert%2 und muss erneut gescannt werden.")
+                      .arg(firstUnstoredPage_)
+                      .arg(why);
+  ui_.ShowMessage(unstoredText_);
+  WriteLogMsg(unstoredText_);
 }
 
 void TScanJob::CancelScan() {

@@ -3,7 +3,6 @@
 // Texts and helpers that several steps of a scan job share.
 #include <QString>
 
-#include <cstdint>
 #include <exception>
 
 #include "scan/acquisition/acquisition_error.h"
@@ -17,10 +16,6 @@ inline const QString kMissingFolderMessage =
 inline const QString kMissingBatchFolderMessage =
     QStringLiteral("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!");
 inline const QString kStoreFailedMessage = QStringLiteral("Die Seiten k\u00f6nnen nicht zwischengespeichert werden: ");
-inline const QString kMemoryFullMessage =
-    QStringLiteral("Der Scan wurde angehalten: weitere Seiten passen nicht mehr in den Arbeitsspeicher.");
-// Pages that only memory holds, once the job folder failed: about 30 A4 colour pages at 300 dpi.
-constexpr std::int64_t kMaxBytesOnlyInMemory = std::int64_t{1} << 30;
 inline const QString kInvalidNameMessage = QStringLiteral("Dieser Dateiname ist ung\u00fcltig!");
 inline const QString kNameTakenMessage = QStringLiteral("Diese Datei existiert bereits!");
 inline const QString kCounterAtLimitMessage = QStringLiteral(

@@ -43,10 +43,10 @@ std::string Quoted(const std::string& path) { return "\u201e" + path + "\u201c";
 
 [[noreturn]] void ThrowError(int error, const std::string& what, const std::string& path) {
   const bool reading = what == "cannot open" || what == "cannot read";
+  const std::string reason = FileErrorReason(error);
   throw TPageFileError("Die Seitendatei " + Quoted(path) +
-                           (reading ? " kann nicht gelesen" : " kann nicht geschrieben") +
-                           " werden: " + FileErrorReason(error) + ".",
-                       what + " \"" + path + "\": " + std::generic_category().message(error));
+                           (reading ? " kann nicht gelesen" : " kann nicht geschrieben") + " werden: " + reason + ".",
+                       what + " \"" + path + "\": " + std::generic_category().message(error), reason);
 }
 
 [[noreturn]] void ThrowDamaged(const std::string& path, const std::string& why) {

@@ -15,15 +15,18 @@ namespace quorvane {
 
 // A page file that cannot be written or read: what() is the German text
 // naming the file, SystemText() the system's or the decoder's own words for
-// the log.
+// the log, Reason() the system's error in German words alone ("der
+// Datenträger ist voll"; empty when the system reported none).
 class TPageFileError : public std::runtime_error {
  public:
-  TPageFileError(const std::string& text, std::string systemText)
-      : std::runtime_error(text), systemText_(std::move(systemText)) {}
+  TPageFileError(const std::string& text, std::string systemText, std::string reason = {})
+      : std::runtime_error(text), systemText_(std::move(systemText)), reason_(std::move(reason)) {}
   const std::string& SystemText() const { return systemText_; }
+  const std::string& Reason() const { return reason_; }
 
  private:
   std::string systemText_;
+  std::string reason_;
 };
 
 // Writes a page's pixels and acquisition parameters to path. Errors throw

@@ -246,6 +246,11 @@ QString TPageStore::TakeWriteError() {
   return std::exchange(writeError_, QString());
 }
 
+QString TPageStore::FailureReason() const {
+  const std::lock_guard lock(mutex_);
+  return failureReason_;
+}
+
 void TPageStore::MarkDamaged(const std::shared_ptr<TStoredPage>& page) {
   damaged_ << QFile::decodeName(QByteArray::fromStdString(page->File()));
   std::erase(adopted_, page);
@@ -330,6 +335,7 @@ void TPageStore::WriteOne(const TPending& pending) {
     WriteLogMsg(QStringLiteral("Page file not written: ") +
                 QString::fromStdString(pageFileError ? pageFileError->SystemText() : std::string(error.what())));
     const std::lock_guard lock(mutex_);
+    if (!writeFailed_ && pageFileError) failureReason_ = QString::fromStdString(pageFileError->Reason());
     writeFailed_ = true;
     if (writeError_.isEmpty()) {
       writeError_ = pageFileError ? QString::fromStdString(pageFileError->what())

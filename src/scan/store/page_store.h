@@ -81,6 +81,9 @@ class TPageStore {
   QString TakeWriteError();
   // A page could not be written: pages from then on stay in memory only.
   bool WriteFailed() const { return writeFailed_; }
+  // Why that page was not written, in German words ("der Datenträger ist
+  // voll"); empty when the system gave no reason. Read it after Flush().
+  QString FailureReason() const;
   // The job ended: the folder and every page file go. It leaves the jobs
   // folder's names first, so that an end half-way never offers pages again;
   // a symbolic link inside is left alone and logged, never followed.
@@ -110,12 +113,13 @@ class TPageStore {
   QStringList damaged_;
   quint64 nextNumber_ = 1;
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<TPending> queue_;
   bool writing_ = false;
   bool stopping_ = false;
   QString writeError_;
+  QString failureReason_;
   std::atomic<bool> writeFailed_ = false;
   std::thread writer_;
 };

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -36,6 +37,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include <unistd.h>
@@ -53,6 +56,7 @@
 #include "scan/widgets/file_name_dlg.h"
 #include "scan/widgets/page_review_dlg.h"
 #include "scan/widgets/scan_view.h"
+#include "support/file_size_limit.h"
 #include "widget_test_environment.h"
 #include "window_test_tools.h"
 
@@ -526,6 +530,93 @@ TEST(WindowInXvfb, FilesDroppedOnATileRunItsJobInNameOrder) {
   EXPECT_TRUE(outcome->text().contains(QUrl::fromLocalFile(pdf).toString(QUrl::FullyEncoded)))
       << outcome->text().toStdString();
 
+  window.close();
+  dm.SaveProfiles();
+}
+
+// The job folder takes no file as big as the third page: the window counts and
+// shows pages 1 and 2 only, says that page 3 was not kept and is to be scanned
+// again, saves pages 1 and 2, keeps that said on the board and stays usable.
+TEST(WindowInXvfb, APageTheJobFolderDoesNotTakeIsNamedAndTheOthersAreSaved) {
+  const QString output = testing::WidgetTestRoot() + QStringLiteral("/Voll");
+  TProfileStore dm;
+  StartWithDemoProfiles(dm, output);
+  // 1 is tall, 2 wide; 3 is noise that no coder makes small; 4 to 6 are small again.
+  const QString images = testing::WidgetTestRoot() + QStringLiteral("/Stapel");
+  ASSERT_TRUE(QDir().mkpath(images));
+  const QSize sizes[] = {{100, 300}, {300, 100}, {1200, 1200}, {200, 200}, {200, 200}, {200, 200}};
+  QList<QUrl> urls;
+  std::mt19937 noise(3);
+  for (int i = 0; i < 6; ++i) {
+    QImage page(sizes[i], QImage::Format_RGB32);
+    page.fill(Qt::white);
+    if (i == 2) {
+      for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) page.setPixel(x, y, (noise() & 1) ? 0xffffffu : 0xff000000u);
+    }
+    const QString path = images + QStringLiteral("/%1.png").arg(i + 1);
+    ASSERT_TRUE(page.save(path));
+    urls << QUrl::fromLocalFile(path);
+  }
+  TMainWindow window(dm);
+  ASSERT_TRUE(window.Initialize());
+  TFileNameDlg dialog(&window);
+  window.SetFileNameDlg(&dialog);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TTileItem* tile = TileTitled(window, QStringLiteral("Rechnungen"));
+  ASSERT_NE(tile, nullptr);
+
+  QString message;
+  int pagesShown = -1;
+  bool answered = false;
+  WhenActive([] { return QApplication::activeModalWidget(); },
+             [&](QWidget& modal) {
+               auto* box = qobject_cast<QMessageBox*>(&modal);
+               ASSERT_NE(box, nullptr) << "the file-name dialog came first";
+               message = box->text();
+               pagesShown = window.ScanView().PageView()->model()->rowCount();
+               WhenActive([&dialog]() -> QWidget* { return &dialog; },
+                          [&](QWidget&) {
+                            QLineEdit* field = dialog.FileNameTextEdit();
+                            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                            QTest::keyClicks(field, QStringLiteral("Teilweise"));
+                            answered = true;
+                            QTest::keyClick(field, Qt::Key_Return);
+                          });
+               box->accept();
+             });
+  std::optional<testing::FileSizeLimit> full(std::in_place, 64 * 1024);
+  QMimeData files;
+  files.setUrls(urls);
+  const QPoint centre = tile->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tile, &enter);
+  QDropEvent drop(QPointF(centre), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(tile, &drop);
+  ASSERT_TRUE(WaitFor([&] { return answered && !window.TileBoard().ActiveDetailTile(); }, 60000))
+      << "status: " << window.ScanView().StatusText().toStdString();
+  full.reset();
+
+  EXPECT_EQ(message, QStringLiteral("Seite 3 wurde nicht gesichert (die Datei w\u00fcrde zu gro\u00df) und muss "
+                                    "erneut gescannt werden."));
+  EXPECT_EQ(pagesShown, 2) << "only the pages in the job folder are shown";
+  const QString pdf = output + QStringLiteral("/Teilweise.pdf");
+  const std::vector<QSizeF> saved = PdfPageSizes(pdf);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_LT(saved[0].width(), saved[0].height()) << "1.png first";
+  EXPECT_GT(saved[1].width(), saved[1].height()) << "2.png second";
+  const auto* outcome = window.TileBoard().findChild<QLabel*>(QStringLiteral("BoardStatusLine"));
+  EXPECT_TRUE(outcome->text().contains(message)) << outcome->text().toStdString();
+  EXPECT_TRUE(outcome->text().contains(QStringLiteral("enth\u00e4lt aber nicht den ganzen Stapel")))
+      << outcome->text().toStdString();
+  QTest::qWait(100);
+  SaveScreenshot(window, QStringLiteral("board-page-not-kept"));
+
+  // Still usable: the editor opens.
+  QTest::mouseClick(&window.SettingsTile(), Qt::LeftButton);
+  EXPECT_TRUE(WaitFor([&] { return window.TileBoard().ActiveDetailTile() == &window.SettingsTile(); }, 5000));
+  window.TileBoard().DeactivateDetail();
   window.close();
   dm.SaveProfiles();
 }

@@ -44,12 +44,20 @@ TPaperState TFakeSource::PaperState() {
 TAcquireOutcome TFakeSource::Acquire(const TPageArrived& pageArrived) {
   ++acquisitions;
   if (failBeforeFirstPage) throw *failBeforeFirstPage;
+  ForgetCancel();
+  delivered = 0;
+  cancelled = false;
   TAcquireOutcome outcome;
   for (const TSheet& sheet : sheets) {
     if (outcome.PageCount == failAfterPages) {
       outcome.Interrupted = TAcquisitionError(TAcquisitionErrorKind::DeviceError, "Document feeder jammed");
       return outcome;
     }
+    if (CancelRequested()) {
+      cancelled = outcome.Cancelled = true;
+      return outcome;
+    }
+    ++delivered;
     pageArrived(MakeSheetPage(sheet));
     ++outcome.PageCount;
   }

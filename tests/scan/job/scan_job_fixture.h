@@ -43,6 +43,8 @@ class TFakeSource : public TAcquisitionSource {
   int failAfterPages = -1;  // >= 0: the device fails after this many sheets
   TScanSettings prepared;
   int acquisitions = 0;
+  int delivered = 0;       // sheets drawn in the last acquisition
+  bool cancelled = false;  // the last acquisition was cancelled, the rest left in the feeder
 
   QString Description() const override { return "Fake scanner (fake:0)"; }
   void RefreshCapabilities() override {}

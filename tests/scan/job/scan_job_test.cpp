@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "scan/store/job_folders.h"
 #include "scan_job_fixture.h"
 #include "support/file_size_limit.h"
 
@@ -348,6 +349,63 @@ TEST_F(ScanJobTest, AFailingJobFolderIsReportedAndKeepsTheFirstPages) {
   const qsizetype dialog = ui.statuses.indexOf(QString::fromUtf8("Sie k\u00f6nnen das Dokument jetzt speichern!"));
   EXPECT_LT(reported - ui.statuses.cbegin(), dialog);
   EXPECT_TRUE(LogLines().contains(*reported));
+}
+
+// The job folder's disk fills up at page 3 of 10: pages 1 and 2 are shown and
+// counted, the feeder is stopped, page 3 is named to be scanned again, and
+// pages 1 and 2 go into the document or, when it cannot be written either,
+// stay in the job folder. What the window shows at the end says both.
+TEST_F(ScanJobTest, APageTheJobFolderDoesNotTakeStopsTheScan) {
+  struct Case {
+    const char* title;
+    bool targetFull;
+    TJobOutcome outcome;
+    int keptPages;
+    QString ending;
+  };
+  const Case cases[] = {
+      {"target fine", false, TJobOutcome::SavedIncomplete, 0,
+       QString::fromUtf8("Das Dokument wurde gespeichert, enth\u00e4lt aber nicht den ganzen Stapel.")},
+      {"target full too", true, TJobOutcome::SaveFailed, 2,
+       "Das Dokument wurde nicht gespeichert. 2 Seiten bleiben erhalten."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    QDir(home.filePath("jobs")).removeRecursively();
+    QDir(outputDir).removeRecursively();
+    QDir().mkpath(outputDir.path());
+    SetProfile({{pfSaveAsTif, true}});
+    source.sheets = {{64}, {72}, {8000, false, 0, true}, {80}, {88}, {96}, {104}, {112}, {120}, {128}};
+    ui = TRecordingUi();
+    ui.answers = {TAnswer{true, "Teil", ""}, TAnswer{false, std::nullopt, ""}};
+    std::optional<testing::FileSizeLimit> full;
+    full.emplace(16 * 1024);
+    ui.beforeAnswer = [&] {
+      if (c.targetFull) full.emplace(64);
+    };
+    EXPECT_EQ(RunScan(), c.outcome);
+    full.reset();
+
+    EXPECT_TRUE(source.cancelled);
+    EXPECT_EQ(source.delivered, 3) << "no sheet is drawn after the one not kept";
+    EXPECT_TRUE(ui.statuses.contains("Page: 2"));
+    EXPECT_FALSE(ui.statuses.contains("Page: 3"));
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages[0], QString::fromUtf8("Seite 3 wurde nicht gesichert (die Datei w\u00fcrde zu gro\u00df) und "
+                                                "muss erneut gescannt werden."));
+    EXPECT_TRUE(LogLines().contains(ui.messages[0]));
+    EXPECT_EQ(ui.statuses.last(), ui.messages[0] + " " + c.ending);
+    EXPECT_EQ(ui.keptPages, c.keptPages);
+    if (c.targetFull) {
+      EXPECT_TRUE(OutputFiles().isEmpty());
+      const std::vector<TUnsavedJob> unsaved = FindUnsavedJobs(JobFoldersRoot());
+      ASSERT_EQ(unsaved.size(), 1);
+      EXPECT_EQ(unsaved[0].PageCount, 2);
+    } else {
+      EXPECT_EQ(TiffPageWidths(OutputPath("Teil.tif")), (std::vector<int>{64, 72}));
+      EXPECT_TRUE(QDir(home.filePath("jobs")).isEmpty());
+    }
+  }
 }
 
 TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
