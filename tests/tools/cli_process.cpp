@@ -25,4 +25,12 @@ CliResult RunCli(const QString& home, const QStringList& args, const std::functi
           QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
+int OfferedPages(const QString& home) {
+  const CliResult list = RunCli(home, {"recover", "--list"});
+  int pages = 0;
+  for (const QString& line : list.out.split('\n', Qt::SkipEmptyParts))
+    pages += line.section('\t', 2, 2).section(' ', 0, 0).toInt();
+  return pages;
+}
+
 }  // namespace quorvane::testing

@@ -21,4 +21,7 @@ QProcessEnvironment CliEnvironment(const QString& home);
 // `inChild` runs in the child before the tool starts (limits, signals).
 CliResult RunCli(const QString& home, const QStringList& args, const std::function<void()>& inChild = {});
 
+// The pages `recover --list` offers for the data folder `home`, summed over its jobs.
+int OfferedPages(const QString& home);
+
 }  // namespace quorvane::testing

@@ -104,14 +104,7 @@ class CliScanFullDiskTest : public ::testing::Test {
     }
   }
 
-  // The pages `recover --list` offers, summed over its jobs.
-  int OfferedPages() {
-    const CliResult list = testing::RunCli(home_.path(), {"recover", "--list"});
-    int pages = 0;
-    for (const QString& line : list.out.split('\n', Qt::SkipEmptyParts))
-      pages += line.section('\t', 2, 2).section(' ', 0, 0).toInt();
-    return pages;
-  }
+  int OfferedPages() { return testing::OfferedPages(home_.path()); }
 
   QString Log() const {
     QFile log(home_.filePath("Vantel.log"));

@@ -91,14 +91,7 @@ class CliScanTest : public ::testing::Test {
     big.write(noise);
   }
 
-  // The pages `recover --list` offers, summed over its jobs.
-  int OfferedPages() {
-    const CliResult list = testing::RunCli(home_.path(), {"recover", "--list"});
-    int pages = 0;
-    for (const QString& line : list.out.split('\n', Qt::SkipEmptyParts))
-      pages += line.section('\t', 2, 2).section(' ', 0, 0).toInt();
-    return pages;
-  }
+  int OfferedPages() { return testing::OfferedPages(home_.path()); }
 
   QTemporaryDir home_;
 };
