@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QPalette>
 
+#include <QEventLoop>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -17,6 +19,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/client_routines.h"
@@ -113,6 +116,11 @@ TMainWindow::TMainWindow(TProfileStore& dm, QWidget* parent)
     if (!job_ || !job_->ScanInProgress()) return;
     scanView_->ShowCancelling();
     job_->CancelScan();
+  });
+  connect(scanView_, &TScanView::SaveCancelRequested, this, [this] {
+    if (!cancelAside_) return;
+    scanView_->ShowSaveCancelling();
+    cancelAside_();
   });
   profileEditor_ = new TProfileEditor(*memDataModel_, this);
   profileEditor_->hide();
@@ -491,7 +499,37 @@ bool TMainWindow::RunGuarded(const std::function<void()>& handler) {
   return false;
 }
 
+bool TMainWindow::OffWindowThread() const { return QThread::currentThread() != thread(); }
+
+void TMainWindow::RunAside(const std::function<void()>& work, const std::function<void()>& cancel) {
+  QEventLoop done;
+  std::exception_ptr error;
+  cancelAside_ = cancel;
+  scanView_->SetSaveCancelAvailable(static_cast<bool>(cancel));
+  // The job's pages stay as they are meanwhile: every way to them (tiles,
+  // editor, review, drops, closing) is refused while a job runs.
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    // Queued behind the status and progress the work posted, so they are shown first.
+    QMetaObject::invokeMethod(&done, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  done.exec();
+  worker.join();
+  cancelAside_ = nullptr;
+  scanView_->SetSaveCancelAvailable(false);
+  if (error) std::rethrow_exception(error);
+}
+
 void TMainWindow::ShowStatus(const QString& text) {
+  if (OffWindowThread()) {
+    QMetaObject::invokeMethod(
+        this, [this, text] { ShowStatus(text); }, Qt::QueuedConnection);
+    return;
+  }
   scanView_->SetStatusText(WithCloseNote(text));
   ProcessMessages();
 }
@@ -508,6 +546,8 @@ void TMainWindow::ShowMessage(const QString& text) {
 }
 
 void TMainWindow::ProcessMessages() {
+  // Work run aside: the window's own thread is answering events already.
+  if (OffWindowThread()) return;
   scanView_->SyncPages();
   QCoreApplication::processEvents();
 }
@@ -542,6 +582,11 @@ TFileNameAnswer TMainWindow::AskFileNameDialog(const QString& fileName, bool sho
 void TMainWindow::PageListChanged() { scanView_->SyncPages(); }
 
 void TMainWindow::ShowProgress(int done, int total) {
+  if (OffWindowThread()) {
+    QMetaObject::invokeMethod(
+        scanView_, [view = scanView_, done, total] { view->ShowProgress(done, total); }, Qt::QueuedConnection);
+    return;
+  }
   scanView_->ShowProgress(done, total);
   // Painted between pages; the user's clicks wait until the step is done.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

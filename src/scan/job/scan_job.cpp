@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <system_error>
+#include <vector>
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
@@ -61,6 +63,7 @@ void TScanJob::BeginJob(const TJobSettings& settings) {
   scannedPages_ = 0;
   blankPagesRemoved_ = 0;
   quitRequested_ = false;
+  saveCancelled_ = false;
   savedDocuments_.clear();
 }
 
@@ -119,13 +122,22 @@ TJobOutcome TScanJob::DiscardJob(std::unique_ptr<TPageStore> store) {
 
 void TScanJob::AdoptReadablePages() {
   const std::vector<std::shared_ptr<TStoredPage>> adopted = store_->Pages();
-  for (const std::shared_ptr<TStoredPage>& page : adopted) {
-    try {
-      page->Pixels();
-      pages_.AddStoredPage(page);
-    } catch (const std::exception&) {
-      store_->MarkDamaged(page);
+  // Every page file is read once, which takes a while for a big stack.
+  std::vector<char> readable(adopted.size(), false);
+  ui_.RunAside([&] {
+    for (std::size_t i = 0; i < adopted.size(); ++i) {
+      try {
+        adopted[i]->Pixels();
+        readable[i] = true;
+      } catch (const std::exception&) {
+      }
     }
+  });
+  for (std::size_t i = 0; i < adopted.size(); ++i) {
+    if (readable[i])
+      pages_.AddStoredPage(adopted[i]);
+    else
+      store_->MarkDamaged(adopted[i]);
   }
   for (const QString& file : store_->DamagedFiles()) {
     const QString text =
