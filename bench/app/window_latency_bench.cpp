@@ -3,6 +3,8 @@
 // the X server (xdotool) every 150 ms, and each key's wait runs from just
 // before xdotool starts (its own start is part of it) until the window sees
 // the key. The same keys sent to the idle window give xdotool's share.
+// The page review over the same pages on disk: its opening until the first
+// thumbnail shows, beside a strip that makes every thumbnail at once.
 // Needs an X server with a window manager:
 //   xvfb-run -a tests/app/window/with_openbox.sh build/bench/app/bench_window_latency
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QFont>
 #include <QPainter>
 #include <QProgressBar>
@@ -33,7 +36,11 @@
 #include "profiles/new_profile.h"
 #include "profiles/profile_store.h"
 #include "profiles/widgets/tile_board.h"
+#include "scan/pages/page_list.h"
+#include "scan/store/page_store.h"
 #include "scan/widgets/file_name_dlg.h"
+#include "scan/widgets/page_list_model.h"
+#include "scan/widgets/page_review_dlg.h"
 #include "scan/widgets/scan_view.h"
 
 namespace quorvane {
@@ -118,8 +125,8 @@ void ReportWaits(benchmark::State& state, const std::vector<double>& waits, cons
   state.counters[name + "max_ms"] = waits.back();
 }
 
-QStringList WritePages(const QString& folder) {
-  // An A4 page at 200 dpi in colour, lines of text on it as on a letter.
+// An A4 page at 200 dpi in colour, lines of text on it as on a letter.
+QImage LetterPage() {
   QImage page(1654, 2339, QImage::Format_RGB32);
   page.setDotsPerMeterX(7874);
   page.setDotsPerMeterY(7874);
@@ -133,8 +140,12 @@ QStringList WritePages(const QString& folder) {
     painter.drawText(160, y, QStringLiteral("Rechnung %1: Lieferung, Menge, Einzelpreis und Betrag in Euro").arg(y));
   }
   painter.end();
+  return page;
+}
+
+QStringList WritePages(const QString& folder) {
   const QString first = folder + QStringLiteral("/0001.png");
-  page.save(first, "PNG", 100);
+  LetterPage().save(first, "PNG", 100);
   QStringList paths{first};
   for (int i = 2; i <= kPages; ++i) {
     paths << folder + QStringLiteral("/%1.png").arg(i, 4, 10, QLatin1Char('0'));
@@ -233,6 +244,65 @@ void BM_KeyWaitDuringSave(benchmark::State& state) {
   qApp->removeEventFilter(&clock);
   window.close();
 }
+
+// The pages of a job on disk, as the review finds them after a scan.
+class TPagesOnDisk {
+ public:
+  TPagesOnDisk() : store_(root_.path(), TJobInfo{}) {
+    pages.AttachStore(&store_);
+    const QImage rgb = LetterPage().convertToFormat(QImage::Format_RGB888);
+    TPage page;
+    page.Bitmap = TPageBitmap(rgb.width(), rgb.height(), pf24RGB);
+    for (int y = 0; y < rgb.height(); ++y) {
+      // The page's rows are blue, green, red.
+      const uchar* from = rgb.constScanLine(y);
+      std::uint8_t* to = page.Bitmap.Row(y);
+      for (int x = 0; x < rgb.width(); ++x) {
+        to[3 * x] = from[3 * x + 2];
+        to[3 * x + 1] = from[3 * x + 1];
+        to[3 * x + 2] = from[3 * x];
+      }
+    }
+    for (int i = 0; i < kPages; ++i) pages.AddPage(page);
+    store_.Flush();
+  }
+  ~TPagesOnDisk() {
+    pages.AttachStore(nullptr);
+    pages.Clear();
+    store_.RemoveFolder();
+  }
+  TPageList pages;
+
+ private:
+  QTemporaryDir root_;
+  TPageStore store_;
+};
+
+// Arg 0: a strip that makes every thumbnail at once; 1: the review, until its first thumbnail is painted.
+void BM_ReviewOpens(benchmark::State& state) {
+  TPagesOnDisk disk;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      TPageListModel strip(disk.pages);
+      strip.SetThumbnailSize(90);
+      strip.Sync();
+      continue;
+    }
+    TPageReviewDlg review(disk.pages);
+    bool shown = false;
+    QObject::connect(review.Strip()->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& first, const QModelIndex&) { shown = shown || first.row() == 0; });
+    review.show();
+    while (!shown) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.PauseTiming();
+    review.close();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = kPages;
+}
+
+BENCHMARK(BM_ReviewOpens)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_KeyWaitDuringSave)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 

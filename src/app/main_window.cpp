@@ -15,6 +15,9 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -62,6 +65,8 @@ constexpr int kUpdateTimerMs = 10000;
 constexpr int kScannerListPollMs = 50;
 constexpr int kMinThumbnail = 60;
 constexpr int kMaxThumbnail = 600;
+// How much work run aside yields to the window's thread (a nice value).
+constexpr int kAsideNice = 10;
 const QString kClosesAfterScan = QStringLiteral("Das Fenster schlie\u00dft sich, sobald der Scan beendet ist.");
 const QString kFinishJobFirst =
     QStringLiteral("Das Fenster kann erst geschlossen werden, wenn das Dokument gespeichert oder verworfen ist.");
@@ -509,6 +514,9 @@ void TMainWindow::RunAside(const std::function<void()>& work, const std::functio
   // The job's pages stay as they are meanwhile: every way to them (tiles,
   // editor, review, drops, closing) is refused while a job runs.
   std::thread worker([&] {
+    // On a busy machine the window still gets the processor first; the
+    // coders the work starts inherit this.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kAsideNice);
     try {
       work();
     } catch (...) {
