@@ -118,7 +118,7 @@ TEST(SaveBesideTheWindow, AKeyIsHandledDuringTheSaveAndEscapeStopsItKeepingThePa
   const QString output = root + QStringLiteral("/Ziel");
   ASSERT_TRUE(QDir().mkpath(output));
   const QStringList paths = WritePages(root + QStringLiteral("/Bilder"));
-  QFile::remove(GetProgramFolder() + QStringLiteral("/Vantel.dat"));
+  QFile::remove(DataFolder() + QStringLiteral("/Vantel.dat"));
   TProfileStore dm;
   dm.LoadProfiles();
   InsertNewProfile(dm.MemData);
