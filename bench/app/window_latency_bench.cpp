@@ -122,6 +122,7 @@ void ReportWaits(benchmark::State& state, const std::vector<double>& waits, cons
   const std::string name(prefix);
   state.counters[name + "keys"] = static_cast<double>(waits.size());
   state.counters[name + "median_ms"] = waits[waits.size() / 2];
+  state.counters[name + "p90_ms"] = waits[waits.size() * 9 / 10];
   state.counters[name + "max_ms"] = waits.back();
 }
 
