@@ -1,6 +1,6 @@
 // How soon the window answers a key while it saves a few hundred pages. The
 // pages are image files dropped on a tile; during the save a key goes through
-// the X server (xdotool) every 150 ms, and each key's wait runs from just
+// the X server (xdotool) every 150 ms while the save's progress shows, and each key's wait runs from just
 // before xdotool starts (its own start is part of it) until the window sees
 // the key. The same keys sent to the idle window give xdotool's share.
 // The page review over the same pages on disk: its opening until the first
@@ -87,8 +87,10 @@ class TKeySender {
       }
     });
   }
+  // No key after the one in hand.
+  void Finish() { stop_ = true; }
   std::vector<TClock::time_point> Stop() {
-    stop_ = true;
+    Finish();
     if (thread_.joinable()) thread_.join();
     return sent_;
   }
@@ -212,20 +214,30 @@ void BM_KeyWaitDuringSave(benchmark::State& state) {
     answer.start(50);
     TKeySender sender;
     TClock::time_point saveStart;
+    TClock::time_point saveEnd;
     bool sending = false;
+    bool saved = false;
+    // Keys go only while the save's progress shows: the steps after it are not timed here.
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (sending || !named || !window.ScanView().ProgressBar()->isVisible()) return;
-      sending = true;
-      saveStart = TClock::now();
-      sender.Start();
+      const bool progress = window.ScanView().ProgressBar()->isVisible();
+      if (!sending && named && progress) {
+        sending = true;
+        saveStart = TClock::now();
+        sender.Start();
+      } else if (sending && !saved && !progress) {
+        saved = true;
+        saveEnd = TClock::now();
+        sender.Finish();
+      }
     });
     watch.start(5);
     tile->OnFilesDropped(*tile, paths);
     QElapsedTimer waited;
     waited.start();
     while (!(named && !window.ScanInProgress()) && waited.elapsed() < 600000) RunEvents(20);
-    saveSeconds += std::chrono::duration<double>(TClock::now() - saveStart).count();
+    if (!saved) saveEnd = TClock::now();
+    saveSeconds += std::chrono::duration<double>(saveEnd - saveStart).count();
     const std::vector<TClock::time_point> sent = sender.Stop();
     watch.stop();
     answer.stop();
@@ -235,7 +247,7 @@ void BM_KeyWaitDuringSave(benchmark::State& state) {
         Waits(sent, std::vector<TClock::time_point>(all.begin() + static_cast<std::ptrdiff_t>(seenBefore), all.end()));
     waits.insert(waits.end(), keyed.begin(), keyed.end());
     if (!QFile::exists(output + u'/' + name + QStringLiteral(".pdf"))) state.SkipWithError("no document was saved");
-    state.SetIterationTime(std::chrono::duration<double>(TClock::now() - saveStart).count());
+    state.SetIterationTime(std::chrono::duration<double>(saveEnd - saveStart).count());
   }
   std::sort(waits.begin(), waits.end());
   state.counters["pages"] = kPages;
