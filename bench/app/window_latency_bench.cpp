@@ -1,10 +1,10 @@
 // How soon the window answers a key while it saves a few hundred pages. The
-// pages are image files dropped on a tile; during the save a key goes through
-// the X server (xdotool) every 150 ms while the save's progress shows, and each key's wait runs from just
-// before xdotool starts (its own start is part of it) until the window sees
-// the key. The same keys sent to the idle window give xdotool's share.
-// The page review over the same pages on disk: its opening until the first
-// thumbnail shows, beside a strip that makes every thumbnail at once.
+// pages are image files dropped on a tile; while the save's progress shows, a
+// key goes through the X server (xdotool) every 150 ms, and each key's wait
+// runs from just before xdotool starts (its own start is part of it) until the
+// window sees the key. The same keys sent to the idle window give xdotool's
+// share. Then the page review over the same pages on disk: its opening until
+// the first thumbnail shows, beside a strip that makes every thumbnail at once.
 // Needs an X server with a window manager:
 //   xvfb-run -a tests/app/window/with_openbox.sh build/bench/app/bench_window_latency
 #include <benchmark/benchmark.h>
