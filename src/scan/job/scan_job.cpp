@@ -266,10 +266,12 @@ void TScanJob::Close(TJobOutcome outcome) {
       WriteLogMsg(QStringLiteral("Pages kept in memory, not written to the job folder: ") + error);
     if (keptPages_ == 0) {
       // Unreadable pages are not offered again, but neither are they deleted.
-      if (store_->DamagedFiles().isEmpty())
-        store_->RemoveFolder();
-      else
+      if (store_->DamagedFiles().isEmpty()) {
+        // Hundreds of page files take a while to delete.
+        ui_.RunAside([this] { store_->RemoveFolder(); });
+      } else {
         store_->SetAside();
+      }
     }
     store_.reset();
   }
