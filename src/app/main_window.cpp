@@ -9,14 +9,20 @@
 #include <QFileInfo>
 #include <QPalette>
 
+#include <QEventLoop>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/client_routines.h"
@@ -59,6 +65,8 @@ constexpr int kUpdateTimerMs = 10000;
 constexpr int kScannerListPollMs = 50;
 constexpr int kMinThumbnail = 60;
 constexpr int kMaxThumbnail = 600;
+// How much work run aside yields to the window's thread (a nice value).
+constexpr int kAsideNice = 10;
 const QString kClosesAfterScan = QStringLiteral("Das Fenster schlie\u00dft sich, sobald der Scan beendet ist.");
 const QString kFinishJobFirst =
     QStringLiteral("Das Fenster kann erst geschlossen werden, wenn das Dokument gespeichert oder verworfen ist.");
@@ -113,6 +121,11 @@ TMainWindow::TMainWindow(TProfileStore& dm, QWidget* parent)
     if (!job_ || !job_->ScanInProgress()) return;
     scanView_->ShowCancelling();
     job_->CancelScan();
+  });
+  connect(scanView_, &TScanView::SaveCancelRequested, this, [this] {
+    if (!cancelAside_) return;
+    scanView_->ShowSaveCancelling();
+    cancelAside_();
   });
   profileEditor_ = new TProfileEditor(*memDataModel_, this);
   profileEditor_->hide();
@@ -492,7 +505,40 @@ bool TMainWindow::RunGuarded(const std::function<void()>& handler) {
   return false;
 }
 
+bool TMainWindow::OffWindowThread() const { return QThread::currentThread() != thread(); }
+
+void TMainWindow::RunAside(const std::function<void()>& work, const std::function<void()>& cancel) {
+  QEventLoop done;
+  std::exception_ptr error;
+  cancelAside_ = cancel;
+  scanView_->SetSaveCancelAvailable(static_cast<bool>(cancel));
+  // The job's pages stay as they are meanwhile: every way to them (tiles,
+  // editor, review, drops, closing) is refused while a job runs.
+  std::thread worker([&] {
+    // On a busy machine the window still gets the processor first; the
+    // coders the work starts inherit this.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kAsideNice);
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    // Queued behind the status and progress the work posted, so they are shown first.
+    QMetaObject::invokeMethod(&done, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  done.exec();
+  worker.join();
+  cancelAside_ = nullptr;
+  scanView_->SetSaveCancelAvailable(false);
+  if (error) std::rethrow_exception(error);
+}
+
 void TMainWindow::ShowStatus(const QString& text) {
+  if (OffWindowThread()) {
+    QMetaObject::invokeMethod(
+        this, [this, text] { ShowStatus(text); }, Qt::QueuedConnection);
+    return;
+  }
   scanView_->SetStatusText(WithCloseNote(text));
   ProcessMessages();
 }
@@ -509,6 +555,8 @@ void TMainWindow::ShowMessage(const QString& text) {
 }
 
 void TMainWindow::ProcessMessages() {
+  // Work run aside: the window's own thread is answering events already.
+  if (OffWindowThread()) return;
   scanView_->SyncPages();
   QCoreApplication::processEvents();
 }
@@ -543,6 +591,11 @@ TFileNameAnswer TMainWindow::AskFileNameDialog(const QString& fileName, bool sho
 void TMainWindow::PageListChanged() { scanView_->SyncPages(); }
 
 void TMainWindow::ShowProgress(int done, int total) {
+  if (OffWindowThread()) {
+    QMetaObject::invokeMethod(
+        scanView_, [view = scanView_, done, total] { view->ShowProgress(done, total); }, Qt::QueuedConnection);
+    return;
+  }
   scanView_->ShowProgress(done, total);
   // Painted between pages; the user's clicks wait until the step is done.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

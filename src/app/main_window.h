@@ -84,6 +84,8 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   bool AskYesNo(const QString& question) override;
   void PageListChanged() override;
   void ShowProgress(int done, int total) override;
+  // The work runs on a thread of its own while the window's events go on.
+  void RunAside(const std::function<void()>& work, const std::function<void()>& cancel = {}) override;
   void AcquiringChanged(bool acquiring) override;
   void JobClosed() override;
   void PagesKept(int count) override;
@@ -118,6 +120,8 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   void AfterJob(const TJobSettings& settings, TJobOutcome outcome);
   // A job that ends while the user works elsewhere is told by a desktop notification.
   void NotifyWhenAway(TJobOutcome outcome);
+  // True on a thread other than the window's (work run aside).
+  bool OffWindowThread() const;
 
   TProfileStore& profiles_;
   TPageList pages_;
@@ -143,6 +147,8 @@ class TMainWindow : public QMainWindow, public TScanJobUi {
   bool recovering_ = false;
   bool closeRequested_ = false;
   bool acquiring_ = false;
+  // What "Abbrechen" calls while work runs aside; empty otherwise.
+  std::function<void()> cancelAside_;
 };
 
 }  // namespace quorvane

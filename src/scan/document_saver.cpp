@@ -29,6 +29,12 @@ namespace {
 constexpr char kCreator[] = "Kestrow's Quorvane 3";
 constexpr int kFallbackDpi = 150;  // for pages that carry no horizontal resolution
 
+// Thrown between pages when the save is cancelled; the writers leave no document behind.
+class TSaveCancelled : public std::runtime_error {
+ public:
+  TSaveCancelled() : std::runtime_error("the save was cancelled") {}
+};
+
 // One save's pages: parameters of their own (the list's pages keep theirs
 // as acquired), pixels read from the list one page at a time.
 class TDocumentPages {
@@ -58,12 +64,14 @@ class TDocumentPages {
     };
   }
   void SetProgress(std::function<void(int, int)> progress) { progress_ = std::move(progress); }
+  void SetCancel(const std::atomic<bool>* cancelled) { cancelled_ = cancelled; }
   TMultiPageIO& IO() { return io_; }
 
  private:
   // Writers take pages in order: the next one is read from disk on the other
   // core while this one is coded.
   std::shared_ptr<const TPageBitmap> Load(std::size_t index) {
+    if (cancelled_ && *cancelled_) throw TSaveCancelled();
     if (progress_) progress_(static_cast<int>(index) + 1, static_cast<int>(stored_.size()));
     std::shared_ptr<const TPageBitmap> pixels =
         next_.valid() && nextIndex_ == index ? next_.get() : stored_[index]->Pixels();
@@ -82,6 +90,7 @@ class TDocumentPages {
   std::future<std::shared_ptr<const TPageBitmap>> next_;
   std::size_t nextIndex_ = 0;
   std::function<void(int, int)> progress_;
+  const std::atomic<bool>* cancelled_ = nullptr;
 };
 
 void WriteTiff(TDocumentPages& pages, const QString& path, AtomicFileSink::TExisting existing) {
@@ -120,6 +129,12 @@ TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool 
   } catch (const std::exception& error) {
     const auto* pageFileError = dynamic_cast<const TPageFileError*>(&error);
     const auto* system = dynamic_cast<const std::system_error*>(&error);
+    if (dynamic_cast<const TSaveCancelled*>(&error)) {
+      WriteLogMsg("Save cancelled by the user " + result.Path);
+      result.Failure = TSaveFailure::Cancelled;
+      result.Error = QStringLiteral("Das Speichern wurde abgebrochen.");
+      return result;
+    }
     if (dynamic_cast<const TTargetNameRefused*>(&error))
       result.Failure = TSaveFailure::NameRefused;
     else if (system && system->code() == std::errc::file_exists)
@@ -175,6 +190,7 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
   pages.SetProgress(options.Progress);
   TPDFWriterSettings pdf;
   pdf.PdfA = options.PdfA;
+  pages.SetCancel(options.Cancelled);
   return SaveDocument(
       pages, targetPath, options.SaveAsTif,
       options.ReplaceExisting ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused, pdf);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,9 @@ struct TSaveOptions {
   // without PDF/A when asked for).
   bool PdfA = false;
   bool Jbig2 = false;
+  // Set: once it holds true, the save stops before the next page and writes
+  // nothing (read from the saving thread; set from any).
+  const std::atomic<bool>* Cancelled = nullptr;
 };
 
 // The outcome of a save: the path written (".tif" for TIFF output) and, when
@@ -41,6 +45,7 @@ enum class TSaveFailure {
   None,
   NameTaken,    // a file of that name came first
   NameRefused,  // the target folder's file system does not take the name
+  Cancelled,    // stopped through TSaveOptions::Cancelled
   Other,
 };
 

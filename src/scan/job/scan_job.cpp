@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <system_error>
+#include <vector>
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
@@ -62,6 +64,7 @@ void TScanJob::BeginJob(const TJobSettings& settings) {
   scannedPages_ = 0;
   blankPagesRemoved_ = 0;
   quitRequested_ = false;
+  saveCancelled_ = false;
   savedDocuments_.clear();
   firstUnstoredPage_ = 0;
   unstoredText_.clear();
@@ -122,13 +125,22 @@ TJobOutcome TScanJob::DiscardJob(std::unique_ptr<TPageStore> store) {
 
 void TScanJob::AdoptReadablePages() {
   const std::vector<std::shared_ptr<TStoredPage>> adopted = store_->Pages();
-  for (const std::shared_ptr<TStoredPage>& page : adopted) {
-    try {
-      page->Pixels();
-      pages_.AddStoredPage(page);
-    } catch (const std::exception&) {
-      store_->MarkDamaged(page);
+  // Every page file is read once, which takes a while for a big stack.
+  std::vector<char> readable(adopted.size(), false);
+  ui_.RunAside([&] {
+    for (std::size_t i = 0; i < adopted.size(); ++i) {
+      try {
+        adopted[i]->Pixels();
+        readable[i] = true;
+      } catch (const std::exception&) {
+      }
     }
+  });
+  for (std::size_t i = 0; i < adopted.size(); ++i) {
+    if (readable[i])
+      pages_.AddStoredPage(adopted[i]);
+    else
+      store_->MarkDamaged(adopted[i]);
   }
   for (const QString& file : store_->DamagedFiles()) {
     const QString text =
@@ -257,10 +269,12 @@ void TScanJob::Close(TJobOutcome outcome) {
       WriteLogMsg(QStringLiteral("Pages kept in memory, not written to the job folder: ") + error);
     if (keptPages_ == 0) {
       // Unreadable pages are not offered again, but neither are they deleted.
-      if (store_->DamagedFiles().isEmpty())
-        store_->RemoveFolder();
-      else
+      if (store_->DamagedFiles().isEmpty()) {
+        // Hundreds of page files take a while to delete.
+        ui_.RunAside([this] { store_->RemoveFolder(); });
+      } else {
         store_->SetAside();
+      }
     }
     store_.reset();
   }

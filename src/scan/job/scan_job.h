@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,10 +133,14 @@ class TScanJob {
   TJobOutcome NoPageLeft();
   void EndAcquiring();
   // How one document's save went, for the loops that name and save them.
-  enum class TDocumentSave { Written, NameTaken, NameRefused, Failed };
-  // Writes the pages at `indices` as one document; a written document's
-  // pages leave the job folder, since the document now holds them.
+  enum class TDocumentSave { Written, NameTaken, NameRefused, Failed, Cancelled };
+  // Writes the pages at `indices` as one document, aside from the window,
+  // which may cancel it; a written document's pages leave the job folder,
+  // since the document now holds them.
   TDocumentSave SaveDocument(const QString& path, const std::vector<int>& indices);
+  // The user stopped the save (on the window's thread, while it runs aside):
+  // no document is written, and none after it in this job.
+  void CancelSave();
   void ReadFirstPageBarcode();
   TJobOutcome RunJob();
   // The steps after acquisition: blank pages, barcodes and batch, naming,
@@ -195,6 +200,7 @@ class TScanJob {
   int blankPagesRemoved_ = 0;
   int keptPages_ = 0;
   bool quitRequested_ = false;
+  std::atomic<bool> saveCancelled_ = false;
   TAcquisitionSource* acquiring_ = nullptr;
   QStringList savedDocuments_;
   int firstUnstoredPage_ = 0;  // 1-based; 0 while every page was kept

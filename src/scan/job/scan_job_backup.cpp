@@ -18,7 +18,9 @@ void TScanJob::SaveBackupTiff() {
   const QString folder = backup_.BackupTifPath;
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
   try {
-    WriteLogMsg(QStringLiteral("Backup Scan to:") + WriteBackupCopy(folder));
+    QString written;
+    ui_.RunAside([&] { written = WriteBackupCopy(folder); });
+    WriteLogMsg(QStringLiteral("Backup Scan to:") + written);
   } catch (const std::exception& error) {
     // The copy is a safety net: the job goes on with the scanned pages.
     const QString reason = ErrorText(error);

@@ -104,6 +104,11 @@ TJobOutcome TScanJob::SplitBatch() {
           WriteLogMsg(QStringLiteral("Diese Datei existiert bereits! ") + names.DocumentPath(name, extension));
           continue;
         }
+        if (save == TDocumentSave::Cancelled) {
+          // The documents written so far stay; the pages of the rest wait for later.
+          pages_.EndMultiSelection();
+          return TJobOutcome::SaveFailed;
+        }
         if (save == TDocumentSave::Written) {
           ++written;
           ui_.ShowStatus(QStringLiteral("Das Dokument wurde gespeichert."));

@@ -8,6 +8,7 @@
 #include "scan/job/file_name_pattern.h"
 #include "scan/job/scan_job.h"
 #include "scan/job/scan_job_texts.h"
+#include "scan/ocr/text_recognition_worker.h"
 #include "scan/pages/page_list.h"
 #include "scan/store/page_store.h"
 #include "shell/client_routines.h"
@@ -90,6 +91,7 @@ TJobOutcome TScanJob::NamingLoop(QString name) {
         if (ui_.AnswersOnce()) return TJobOutcome::SaveFailed;
         saveFailed = true;
         continue;
+      case TDocumentSave::Cancelled: return TJobOutcome::SaveFailed;
     }
   }
 }
@@ -157,8 +159,20 @@ QString TScanJob::DocumentPath(const QString& name) const {
 }
 
 TScanJob::TDocumentSave TScanJob::SaveDocument(const QString& path, const std::vector<int>& indices) {
-  const TSaveResult result = SavePages(pages_, indices, path, DocumentSaveOptions(indices));
+  TSaveResult result;
+  // The wait for text recognition too: the user may cancel it.
+  ui_.RunAside(
+      [&] {
+        TSaveOptions options = DocumentSaveOptions(indices);
+        options.Cancelled = &saveCancelled_;
+        result = SavePages(pages_, indices, path, options);
+      },
+      [this] { CancelSave(); });
   ui_.ShowProgress(0, 0);
+  if (result.Failure == TSaveFailure::Cancelled) {
+    ui_.ShowStatus(result.Error);
+    return TDocumentSave::Cancelled;
+  }
   if (!result.Ok()) {
     // Checked free, written by someone else since: the caller picks another
     // name.
@@ -176,6 +190,12 @@ TScanJob::TDocumentSave TScanJob::SaveDocument(const QString& path, const std::v
     for (const int index : indices) store_->Discard(pages_.StoredPage(index));
   }
   return TDocumentSave::Written;
+}
+
+void TScanJob::CancelSave() {
+  saveCancelled_ = true;
+  // A save still waiting for text recognition stops waiting.
+  if (recognition_) recognition_->Cancel();
 }
 
 }  // namespace quorvane

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quorvane {
 
 // What the file-name dialog hands back: both fields as they were when it closed.
@@ -45,6 +47,13 @@ class TScanJobUi {
   // A long step (saving, text recognition) is at page `done` of `total`;
   // total 0: the step has ended.
   virtual void ShowProgress(int /*done*/, int /*total*/) {}
+  // Runs `work`, a long step (reading or writing every page), and returns once
+  // it is done; an error it raises is passed on. A window keeps answering
+  // meanwhile: `work` runs on a thread of its own and calls nothing of the UI
+  // but ShowStatus, ShowProgress and ProcessMessages, and no one else changes
+  // the pages. When `cancel` is set, the window offers "Abbrechen", which calls
+  // it on the window's thread. Without a window the work simply runs.
+  virtual void RunAside(const std::function<void()>& work, const std::function<void()>& /*cancel*/ = {}) { work(); }
   // Pages are arriving from the source (true) or no longer (false); a window
   // offers to cancel in between.
   virtual void AcquiringChanged(bool) {}

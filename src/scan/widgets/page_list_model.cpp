@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "scan/widgets/page_thumbnail.h"
+#include "scan/widgets/thumbnail_maker.h"
 
 namespace quorvane {
 namespace {
@@ -27,7 +28,11 @@ int TPageListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant TPageListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (role == Qt::DecorationRole) return Framed(shown_[static_cast<std::size_t>(index.row())]);
+  if (role == Qt::DecorationRole) {
+    const TShown& shown = shown_[static_cast<std::size_t>(index.row())];
+    if (maker_ && shown.thumbnail.isNull()) maker_->Request(shown.page, edge_);
+    return Framed(shown);
+  }
   // The page number below the thumbnail: the number the review and the name dialog speak of.
   if (role == Qt::DisplayRole) return QString::number(index.row() + 1);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignTop);
@@ -53,8 +58,24 @@ void TPageListModel::SetThumbnailSize(int edge) {
   if (edge == edge_) return;
   beginResetModel();
   edge_ = edge;
-  for (TShown& shown : shown_) shown.thumbnail = PageThumbnail(*shown.page->Pixels(), edge_);
+  if (maker_) maker_->Reset();
+  for (TShown& shown : shown_) shown.thumbnail = maker_ ? QImage() : PageThumbnail(*shown.page->Pixels(), edge_);
   endResetModel();
+}
+
+void TPageListModel::SetThumbnailsOnDemand() {
+  if (maker_) return;
+  maker_ = new TThumbnailMaker(this);
+  connect(maker_, &TThumbnailMaker::Made, this, &TPageListModel::Place);
+}
+
+void TPageListModel::Place(const std::shared_ptr<TStoredPage>& page, int edge, const QImage& thumbnail) {
+  if (edge != edge_) return;
+  const auto shown = std::find_if(shown_.begin(), shown_.end(), [&page](const TShown& s) { return s.page == page; });
+  if (shown == shown_.end()) return;
+  shown->thumbnail = thumbnail;
+  const QModelIndex row = index(static_cast<int>(shown - shown_.begin()));
+  emit dataChanged(row, row, {Qt::DecorationRole});
 }
 
 bool TPageListModel::Sync() {
@@ -71,7 +92,7 @@ bool TPageListModel::Sync() {
     } else {
       changed = true;
       // Made once per page, while its pixels are usually still in memory.
-      next.push_back({page, selected, PageThumbnail(*page->Pixels(), edge_)});
+      next.push_back({page, selected, maker_ ? QImage() : PageThumbnail(*page->Pixels(), edge_)});
     }
   }
   if (!changed) return false;

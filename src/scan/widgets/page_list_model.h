@@ -11,6 +11,8 @@
 
 namespace quorvane {
 
+class TThumbnailMaker;
+
 // The page list for the thumbnail view: one item per page, its thumbnail as
 // decoration, framed in yellow while the page is selected, and its page number
 // as text. The job changes
@@ -30,6 +32,11 @@ class TPageListModel : public QAbstractListModel {
   int ThumbnailSize() const { return edge_; }
   // An item's room: the framed thumbnail and its page number below.
   QSize ItemSize() const;
+
+  // Thumbnails are made beside the window as their rows are first shown,
+  // not by Sync: a long list opens at once (the review). Until then a row
+  // shows its empty frame.
+  void SetThumbnailsOnDemand();
 
   // Follows the page list; true when pages came, went or changed selection.
   bool Sync();
@@ -54,12 +61,15 @@ class TPageListModel : public QAbstractListModel {
     QImage thumbnail;
   };
   QImage Framed(const TShown& shown) const;
+  // A thumbnail made beside the window arrived.
+  void Place(const std::shared_ptr<TStoredPage>& page, int edge, const QImage& thumbnail);
 
   TPageList& pages_;
   int edge_ = 260;
   bool framesSelection_ = true;
   std::function<void(int, int)> move_;
   std::vector<TShown> shown_;
+  TThumbnailMaker* maker_ = nullptr;  // set: thumbnails on demand
 };
 
 }  // namespace quorvane

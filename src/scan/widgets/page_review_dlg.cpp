@@ -89,6 +89,7 @@ TPageReviewDlg::TPageReviewDlg(TPageList& pages, QWidget* parent)
   strip_ = new QListView(this);
   strip_->setObjectName(QStringLiteral("PageStrip"));
   stripModel_->SetFramesSelection(false);
+  stripModel_->SetThumbnailsOnDemand();
   stripModel_->SetThumbnailSize(kStripEdge);
   stripModel_->SetPageMover([this](int from, int to) {
     pages_.MovePage(from, to);

@@ -16,6 +16,22 @@ namespace {
 constexpr int kStatusBarHeight = 20;
 constexpr int kThumbnailGap = 5;
 
+// A hidden button for the status bar that stops a step, clicked by Esc too
+// while it is shown and enabled.
+QPushButton* NewStopButton(const QString& text, const QString& toolTip, QWidget* parent) {
+  auto* button = new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop")), text, parent);
+  button->setToolTip(toolTip);
+  auto* escape = new QAction(button);
+  escape->setShortcut(QKeySequence(Qt::Key_Escape));
+  escape->setShortcutContext(Qt::WindowShortcut);
+  QObject::connect(escape, &QAction::triggered, button, [button] {
+    if (button->isVisible() && button->isEnabled()) button->click();
+  });
+  button->addAction(escape);
+  button->hide();
+  return button;
+}
+
 }  // namespace
 
 TScanView::TScanView(TPageList& pages, QWidget* parent) : QWidget(parent), model_(new TPageListModel(pages, this)) {
@@ -50,18 +66,8 @@ TScanView::TScanView(TPageList& pages, QWidget* parent) : QWidget(parent), model
   statusLine_->setMinimumWidth(1);
   statusBar_->addWidget(statusLine_, 1);
   cancelButton_ =
-      new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop")), QStringLiteral("Scan &abbrechen"), statusBar_);
+      NewStopButton(QStringLiteral("Scan &abbrechen"), QStringLiteral("Scan abbrechen (Esc, Alt+A)"), statusBar_);
   cancelButton_->setObjectName(QStringLiteral("CancelScanButton"));
-  cancelButton_->setToolTip(QStringLiteral("Scan abbrechen (Esc, Alt+A)"));
-  // Esc beside the button's own Alt+A; only while the button is shown and enabled.
-  auto* escape = new QAction(cancelButton_);
-  escape->setShortcut(QKeySequence(Qt::Key_Escape));
-  escape->setShortcutContext(Qt::WindowShortcut);
-  connect(escape, &QAction::triggered, cancelButton_, [this] {
-    if (cancelButton_->isVisible() && cancelButton_->isEnabled()) cancelButton_->click();
-  });
-  cancelButton_->addAction(escape);
-  cancelButton_->hide();
   connect(cancelButton_, &QPushButton::clicked, this, &TScanView::CancelRequested);
   statusBar_->addPermanentWidget(cancelButton_);
   progressBar_ = new QProgressBar(statusBar_);
@@ -71,6 +77,12 @@ TScanView::TScanView(TPageList& pages, QWidget* parent) : QWidget(parent), model
                                 40);
   progressBar_->hide();
   statusBar_->addPermanentWidget(progressBar_);
+  saveCancelButton_ = NewStopButton(
+      QStringLiteral("&Abbrechen"),
+      QStringLiteral("Speichern abbrechen (Esc, Alt+A); die Seiten bleiben f\u00fcr sp\u00e4ter erhalten"), statusBar_);
+  saveCancelButton_->setObjectName(QStringLiteral("CancelSaveButton"));
+  connect(saveCancelButton_, &QPushButton::clicked, this, &TScanView::SaveCancelRequested);
+  statusBar_->addPermanentWidget(saveCancelButton_);
   layout->addWidget(statusBar_);
 }
 
@@ -82,6 +94,16 @@ void TScanView::SetThumbnailSize(int edge) {
 void TScanView::SetCancelAvailable(bool available) {
   cancelButton_->setVisible(available);
   cancelButton_->setEnabled(true);
+}
+
+void TScanView::SetSaveCancelAvailable(bool available) {
+  saveCancelButton_->setVisible(available);
+  saveCancelButton_->setEnabled(true);
+}
+
+void TScanView::ShowSaveCancelling() {
+  saveCancelButton_->setEnabled(false);
+  SetStatusText(QStringLiteral("Speichern wird abgebrochen\u2026"));
 }
 
 void TScanView::ShowProgress(int done, int total) {

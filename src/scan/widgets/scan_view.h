@@ -17,7 +17,8 @@ class TPageListModel;
 // The scan view (Panel1): the thumbnails of the page list and, along the
 // bottom, the status bar with the fixed panel "Status" and the status line.
 // It only shows: the user cannot select, move or delete thumbnails. While
-// pages arrive, "Scan abbrechen" (or Esc) asks to stop the feeder.
+// pages arrive, "Scan abbrechen" (or Esc) asks to stop the feeder; during a
+// save, "Abbrechen" beside its progress (or Esc) asks to stop the save.
 class TScanView : public QWidget {
   Q_OBJECT
 
@@ -39,13 +40,19 @@ class TScanView : public QWidget {
   // "Seite n von N" in a progress bar beside the status line; total 0 hides it.
   void ShowProgress(int done, int total);
   QProgressBar* ProgressBar() const { return progressBar_; }
+  // Shows or hides "Abbrechen" beside the progress bar.
+  void SetSaveCancelAvailable(bool available);
+  // The user asked to stop the save: said at once, and "Abbrechen" is not offered twice.
+  void ShowSaveCancelling();
 
   QListView* PageView() const { return pageView_; }
   QPushButton* CancelButton() const { return cancelButton_; }
+  QPushButton* SaveCancelButton() const { return saveCancelButton_; }
   TPageListModel& Model() const { return *model_; }
 
  signals:
   void CancelRequested();
+  void SaveCancelRequested();
 
  private:
   TPageListModel* model_;
@@ -54,6 +61,7 @@ class TScanView : public QWidget {
   QLabel* statusLine_;
   QPushButton* cancelButton_;
   QProgressBar* progressBar_;
+  QPushButton* saveCancelButton_;
 };
 
 }  // namespace quorvane

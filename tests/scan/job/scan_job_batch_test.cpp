@@ -219,5 +219,20 @@ TEST_F(BatchTest, APartlyFailedBatchKeepsOnlyThePagesOfUnsavedDocuments) {
   EXPECT_EQ(store.Pages()[1]->Width(), 88);
 }
 
+// "Abbrechen" during the second document: the first stays saved, no later one
+// is written, and only the pages not in a document wait for later.
+TEST_F(BatchTest, ACancelledBatchKeepsTheDocumentsWrittenAndThePagesOfTheRest) {
+  source.sheets = Stack(codesByWidth, {"B1", "", "B2", "", "", "B3", ""});
+  ui.onStatus = [&](const QString& text) {
+    if (text == "Speicher Datei: B2.tif") ui.cancelAtPage = 1;
+  };
+  EXPECT_EQ(RunScan(), TJobOutcome::SaveFailed);
+  EXPECT_EQ(OutputFiles(), QStringList{"B1.tif"});
+  EXPECT_EQ(ui.keptPages, 5);
+  const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(JobFoldersRoot());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].PageCount, 5);
+}
+
 }  // namespace
 }  // namespace quorvane::job_test

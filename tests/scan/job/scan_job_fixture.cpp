@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <exception>
 #include <random>
+#include <thread>
 
 #include "shell/log.h"
 
@@ -62,6 +64,27 @@ TAcquireOutcome TFakeSource::Acquire(const TPageArrived& pageArrived) {
     ++outcome.PageCount;
   }
   return outcome;
+}
+
+void TRecordingUi::ShowProgress(int done, int total) {
+  progress.emplace_back(done, total);
+  if (cancel_ && cancelAtPage > 0 && done == cancelAtPage) cancel_();
+}
+
+void TRecordingUi::RunAside(const std::function<void()>& work, const std::function<void()>& cancel) {
+  ++asides;
+  cancel_ = cancel;
+  std::exception_ptr error;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  worker.join();
+  cancel_ = nullptr;
+  if (error) std::rethrow_exception(error);
 }
 
 TFileNameAnswer TRecordingUi::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {

@@ -91,8 +91,16 @@ class TRecordingUi : public TScanJobUi {
     return answer;
   }
   void JobClosed() override { ++closed; }
-  void ShowProgress(int done, int total) override { progress.emplace_back(done, total); }
+  void ShowProgress(int done, int total) override;
+  // As the window does: on a thread of its own, this one waiting.
+  void RunAside(const std::function<void()>& work, const std::function<void()>& cancel) override;
+  int asides = 0;
+  // > 0: the save is cancelled as it reaches this page ("Abbrechen").
+  int cancelAtPage = 0;
   void PagesKept(int count) override { keptPages = count; }
+
+ private:
+  std::function<void()> cancel_;
 };
 
 // A data folder, an output folder, one profile and a job over a fake scanner.

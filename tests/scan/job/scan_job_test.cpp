@@ -422,6 +422,32 @@ TEST_F(ScanJobTest, GivingUpAfterAFailedSaveIsAFailureNotACancel) {
   EXPECT_TRUE(OutputFiles().isEmpty());
 }
 
+// "Abbrechen" during the save: no document, not even a partial one, and every
+// page waits in the job folder for the next start.
+TEST_F(ScanJobTest, ACancelledSaveWritesNothingAndKeepsEveryPage) {
+  for (const bool saveAsTif : {false, true}) {
+    SCOPED_TRACE(saveAsTif ? "TIFF" : "PDF");
+    SetProfile({{pfSaveAsTif, saveAsTif}});
+    source.sheets = {{64}, {72}, {80}, {88}};
+    ui = TRecordingUi();
+    ui.answers = {TAnswer{true, "Abgebrochen", ""}};
+    ui.cancelAtPage = 3;
+    EXPECT_EQ(RunScan(), TJobOutcome::SaveFailed);
+    EXPECT_GE(ui.asides, 1) << "the save did not run aside";
+    EXPECT_TRUE(OutputFiles().isEmpty()) << OutputFiles().join(' ').toStdString();
+    EXPECT_TRUE(ui.statuses.contains("Das Speichern wurde abgebrochen."));
+    EXPECT_TRUE(ui.messages.isEmpty()) << "a cancel is no error to confirm";
+    EXPECT_EQ(ui.keptPages, 4);
+    const std::vector<TUnsavedJob> jobs = FindUnsavedJobs(JobFoldersRoot());
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].PageCount, 4);
+    TPageStore(jobs[0].Folder).RemoveFolder();
+  }
+  const QStringList log = LogLines();
+  EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(),
+                          [](const QString& line) { return line.contains("Save cancelled by the user"); }));
+}
+
 TEST_F(ScanJobTest, EveryNameThatFitsTheFileSystemIsSaved) {
   struct Case {
     bool saveAsTif;

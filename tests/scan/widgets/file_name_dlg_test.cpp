@@ -54,35 +54,42 @@ TEST_P(FileNameDialog, AnswersAsTheKeysSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FileNameDialog,
-    ::testing::Values(
-        DialogCase{"EnterInTheNameConfirms", false, [](TFileNameDlg&) { Press(Qt::Key_Return); },
-                   {true, QStringLiteral("Vorschlag"), QString()}},
-        DialogCase{"EnterInTheCustomerNumberMovesOn", true,
-                   [](TFileNameDlg& dialog) {
-                     Type(QStringLiteral("4711"));
-                     Press(Qt::Key_Return);
-                     EXPECT_TRUE(dialog.isVisible());
-                     EXPECT_EQ(QApplication::focusWidget(), dialog.FileNameTextEdit());
-                     Type(QStringLiteral("_2"));
-                     Press(Qt::Key_Enter);
-                   },
-                   {true, QStringLiteral("Vorschlag_2"), QStringLiteral("4711")}},
-        DialogCase{"EscapeCancels", true,
-                   [](TFileNameDlg&) {
-                     Type(QStringLiteral("12"));
-                     Press(Qt::Key_Escape);
-                   },
-                   {false, QStringLiteral("Vorschlag"), QStringLiteral("12")}},
-        DialogCase{"SaveButtonConfirms", false,
-                   [](TFileNameDlg& dialog) {
-                     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("SaveButton")), Qt::LeftButton);
-                   },
-                   {true, QStringLiteral("Vorschlag"), QString()}},
-        DialogCase{"CancelButtonCancels", false,
-                   [](TFileNameDlg& dialog) {
-                     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
-                   },
-                   {false, QStringLiteral("Vorschlag"), QString()}}),
+    ::testing::Values(DialogCase{"EnterInTheNameConfirms",
+                                 false,
+                                 [](TFileNameDlg&) { Press(Qt::Key_Return); },
+                                 {true, QStringLiteral("Vorschlag"), QString()}},
+                      DialogCase{"EnterInTheCustomerNumberMovesOn",
+                                 true,
+                                 [](TFileNameDlg& dialog) {
+                                   Type(QStringLiteral("4711"));
+                                   Press(Qt::Key_Return);
+                                   EXPECT_TRUE(dialog.isVisible());
+                                   EXPECT_EQ(QApplication::focusWidget(), dialog.FileNameTextEdit());
+                                   Type(QStringLiteral("_2"));
+                                   Press(Qt::Key_Enter);
+                                 },
+                                 {true, QStringLiteral("Vorschlag_2"), QStringLiteral("4711")}},
+                      DialogCase{"EscapeCancels",
+                                 true,
+                                 [](TFileNameDlg&) {
+                                   Type(QStringLiteral("12"));
+                                   Press(Qt::Key_Escape);
+                                 },
+                                 {false, QStringLiteral("Vorschlag"), QStringLiteral("12")}},
+                      DialogCase{"SaveButtonConfirms",
+                                 false,
+                                 [](TFileNameDlg& dialog) {
+                                   QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("SaveButton")),
+                                                     Qt::LeftButton);
+                                 },
+                                 {true, QStringLiteral("Vorschlag"), QString()}},
+                      DialogCase{"CancelButtonCancels",
+                                 false,
+                                 [](TFileNameDlg& dialog) {
+                                   QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("CancelButton")),
+                                                     Qt::LeftButton);
+                                 },
+                                 {false, QStringLiteral("Vorschlag"), QString()}}),
     [](const ::testing::TestParamInfo<DialogCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

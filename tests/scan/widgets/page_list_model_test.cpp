@@ -4,6 +4,8 @@
 #include <QListView>
 #include <QTest>
 
+#include <vector>
+
 #include "scan/pages/page_list.h"
 #include "scan/widgets/page_list_model.h"
 #include "scan/widgets/scan_view.h"
@@ -63,6 +65,34 @@ TEST(PageListModel, FollowsPagesAndSelectionOfThePageList) {
   ASSERT_TRUE(model.Sync());
   ASSERT_EQ(model.rowCount(), 1);
   EXPECT_EQ(QColor(Thumbnail(model, 0).pixel(24, 24)), QColor(200, 30, 10));
+}
+
+// The review's strip: Sync reads no page; a row's thumbnail is made beside the
+// window once the row is asked for, and its row is told when it is there.
+TEST(PageListModel, OnDemandMakesAThumbnailOnlyForARowShownAndTellsItsRow) {
+  TPageList pages;
+  for (const QRgb rgb : {qRgb(200, 30, 10), qRgb(10, 30, 200), qRgb(20, 160, 20)})
+    pages.AddPage(SolidPage(pf24RGB, 117, 83, false, rgb));
+  TPageListModel model(pages);
+  model.SetThumbnailsOnDemand();
+  model.SetThumbnailSize(40);
+  ASSERT_TRUE(model.Sync());
+  std::vector<int> told;
+  QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& first, const QModelIndex&) { told.push_back(first.row()); });
+
+  EXPECT_EQ(QColor(Thumbnail(model, 1).pixel(24, 24)), QColor(Qt::gray)) << "an empty frame at first";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 5000)) << "the thumbnail never came";
+  EXPECT_EQ(told, std::vector<int>{1}) << "only the row asked for";
+  EXPECT_EQ(QColor(Thumbnail(model, 1).pixel(24, 24)), QColor(10, 30, 200));
+
+  // A page moved meanwhile: the thumbnail finds its row.
+  EXPECT_EQ(QColor(Thumbnail(model, 2).pixel(24, 24)), QColor(Qt::gray));
+  pages.MovePage(2, 0);
+  ASSERT_TRUE(model.Sync());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 2; }, 5000));
+  EXPECT_EQ(told.back(), 0);
+  EXPECT_EQ(QColor(Thumbnail(model, 0).pixel(24, 24)), QColor(20, 160, 20));
 }
 
 TEST(ScanView, ScrollsTheNewestPageIntoView) {
