@@ -47,6 +47,7 @@
 #include "scan/job/job_outcome_text.h"
 #include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
+#include "scan/pages/page_memory.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
 #include "scan/widgets/file_name_dlg.h"
@@ -429,6 +430,7 @@ void TMainWindow::AfterJob(const TJobSettings& settings, TJobOutcome outcome) {
   // The job closes its page itself; after an error it may still be open.
   if (!ScanInProgress()) tileBoard_->DeactivateDetail();
   scanView_->SyncPages();
+  GivePageMemoryBack();
   // Back on the board, the outcome stays in sight until the next tile opens.
   tileBoard_->SetStatusText(scanView_->StatusText(), job_->SavedDocuments());
   NotifyWhenAway(outcome);

@@ -16,4 +16,6 @@ void KeepPageMemoryForReuse() {
   mallopt(M_TRIM_THRESHOLD, kKeepFreeBytes);
 }
 
+void GivePageMemoryBack() { malloc_trim(0); }
+
 }  // namespace quorvane

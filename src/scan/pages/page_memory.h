@@ -8,5 +8,8 @@ namespace quorvane {
 // clear it again: otherwise that clearing is most of what a colour page costs.
 // Called once at program start.
 void KeepPageMemoryForReuse();
+// Once a job is over, the memory kept for its pages goes back to the system:
+// a window left open all day should not hold a stack's worth of it.
+void GivePageMemoryBack();
 
 }  // namespace quorvane
