@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -129,8 +130,12 @@ QString TScanView::StatusText() const { return statusLine_->text(); }
 
 void TScanView::SyncPages() {
   const int before = model_->rowCount();
+  // The view follows new pages only while it shows the end: a user who
+  // scrolled back to look at a page keeps it in sight.
+  const QScrollBar* bar = pageView_->verticalScrollBar();
+  const bool atEnd = bar->value() >= bar->maximum();
   if (!model_->Sync()) return;
-  if (model_->rowCount() > before) pageView_->scrollToBottom();
+  if (atEnd && model_->rowCount() > before) pageView_->scrollToBottom();
 }
 
 }  // namespace quorvane

@@ -95,6 +95,7 @@ TEST(PageListModel, OnDemandMakesAThumbnailOnlyForARowShownAndTellsItsRow) {
   EXPECT_EQ(QColor(Thumbnail(model, 0).pixel(24, 24)), QColor(20, 160, 20));
 }
 
+// While the view shows the end; a user who scrolled back keeps the page in sight.
 TEST(ScanView, ScrollsTheNewestPageIntoView) {
   TPageList pages;
   TScanView view(pages);
@@ -110,6 +111,16 @@ TEST(ScanView, ScrollsTheNewestPageIntoView) {
   const QRect newest = pageView->visualRect(view.Model().index(29));
   EXPECT_TRUE(pageView->viewport()->rect().intersects(newest));
   EXPECT_FALSE(pageView->viewport()->rect().intersects(pageView->visualRect(view.Model().index(0))));
+
+  pageView->scrollToTop();
+  pages.AddPage(SolidPage(pf1Bit, 30, 40, true));
+  view.SyncPages();
+  EXPECT_TRUE(pageView->viewport()->rect().intersects(pageView->visualRect(view.Model().index(0))));
+
+  pageView->scrollToBottom();
+  pages.AddPage(SolidPage(pf1Bit, 30, 40, false));
+  view.SyncPages();
+  EXPECT_TRUE(pageView->viewport()->rect().intersects(pageView->visualRect(view.Model().index(31))));
 }
 
 }  // namespace
