@@ -51,10 +51,12 @@ TFileNameAnswer TCommandLineUi::AskFileNameDialog(const QString& fileName, bool 
 
 void TCommandLineUi::ShowProgress(int done, int total) { ShowTerminalProgress(step_, done, total); }
 
-void TCommandLineUi::PagesKept(int count) {
+void PrintPagesKept(int count) {
   PrintError((count == 1 ? QStringLiteral("Die 1 Seite bleibt erhalten")
                          : QStringLiteral("Die %1 Seiten bleiben erhalten").arg(count)) +
              QStringLiteral(": quorvane-cli recover"));
 }
+
+void TCommandLineUi::PagesKept(int count) { PrintPagesKept(count); }
 
 }  // namespace quorvane::cli

@@ -13,6 +13,9 @@ namespace quorvane::cli {
 // pages kept, 3 cancelled or discarded by the user, 5 saved without all pages.
 int JobExitStatus(TJobOutcome outcome);
 
+// Says on stderr that `count` pages stay in their job folder and how to save them.
+void PrintPagesKept(int count);
+
 // How the file-name dialog is answered without a person: once, from the
 // arguments; when it comes again (a name refused) it is cancelled, so no
 // answer loops.

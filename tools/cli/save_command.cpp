@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "command_line_ui.h"
 #include "commands.h"
 #include "scan/document_saver.h"
 #include "scan/imagefiles/image_file_reader.h"
@@ -181,7 +182,7 @@ class TSaveJobFolder {
     if (saved || kept == 0) {
       store_->RemoveFolder();
     } else {
-      PrintError(QStringLiteral("Die %1 Seiten bleiben erhalten: quorvane-cli recover").arg(kept));
+      PrintPagesKept(kept);
     }
     store_.reset();
   }

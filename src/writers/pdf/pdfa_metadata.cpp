@@ -50,29 +50,25 @@ std::string XmlEscaped(const std::string& utf8) {
   return out;
 }
 
+// The local time with its offset from UTC, in `format`: year, month, day,
+// hour, minute, second, the offset's sign, its hours and its minutes.
+std::string LocalTimeText(std::time_t when, const char* format) {
+  const TLocalTime local = Local(when);
+  const std::tm& t = local.fields;
+  const long offset = std::labs(local.offsetMinutes);
+  char text[96];
+  std::snprintf(text, sizeof text, format, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                local.offsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
+  return text;
+}
+
 }  // namespace
 
 std::string PdfDateWithZone(std::time_t when) {
-  const TLocalTime local = Local(when);
-  const std::tm& t = local.fields;
-  const long offset = std::labs(local.offsetMinutes);
-  char text[96];
-  std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d%c%02ld'%02ld'", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, local.offsetMinutes < 0 ? '-' : '+', offset / 60,
-                offset % 60);
-  return text;
+  return LocalTimeText(when, "D:%04d%02d%02d%02d%02d%02d%c%02ld'%02ld'");
 }
 
-std::string XmpDate(std::time_t when) {
-  const TLocalTime local = Local(when);
-  const std::tm& t = local.fields;
-  const long offset = std::labs(local.offsetMinutes);
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, local.offsetMinutes < 0 ? '-' : '+', offset / 60,
-                offset % 60);
-  return text;
-}
+std::string XmpDate(std::time_t when) { return LocalTimeText(when, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld"); }
 
 char32_t UnicodeOfWindows1252(unsigned char byte) {
   // 0x80..0x9F differ from Latin-1; the five unassigned bytes stay as they are.
