@@ -134,10 +134,12 @@ int RunScanCommand(const QStringList& args) {
   if (!LocateTitle(dm.MemData, arguments.profile)) {
     PrintError(QStringLiteral("Kein Profil mit dem Titel \"%1\".\n").arg(arguments.profile) +
                ExistingTitles(dm.MemData));
-  } else if (arguments.pdfa && dm.MemDataSaveAsTif.AsBoolean()) {
+  } else if (TJobSettings settings = ProfileJobSettings(dm); arguments.pdfa && settings.SaveAsTif) {
     PrintError(QStringLiteral("--pdfa gilt nur f\u00fcr PDF-Dokumente; das Profil \"%1\" speichert TIFF.")
                    .arg(arguments.profile));
   } else {
+    // The job runs from the profile as it was made into settings above.
+    settings.PdfA = settings.PdfA || arguments.pdfa;
     TPageList pages;
     TScanCommandUi ui({arguments.name, arguments.customerNumber, arguments.cancel}, pages);
     const TInterruptNotice interruptNotice;
@@ -145,8 +147,6 @@ int RunScanCommand(const QStringList& args) {
       std::unique_ptr<TAcquisitionSource> source = OpenSource(arguments.source);
       TScanJob job(pages, ui, ReadBackupSettings(DataFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
-      TJobSettings settings = ProfileJobSettings(dm);
-      settings.PdfA = settings.PdfA || arguments.pdfa;
       status = JobExitStatus(job.RunScanJob(settings));
       AdvanceProfileCounter(dm, settings.ProfileId, job.CounterAdvances());
       if (job.AcquisitionInterrupted()) {
