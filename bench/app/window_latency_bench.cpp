@@ -5,6 +5,8 @@
 // window sees the key. The same keys sent to the idle window give xdotool's
 // share. Then the page review over the same pages on disk: its opening until
 // the first thumbnail shows, beside a strip that makes every thumbnail at once.
+// Last, a crashed job's pages taken up at the next start: keys go from the
+// "Ja" to the question until the file-name dialog shows.
 // Needs an X server with a window manager:
 //   xvfb-run -a tests/app/window/with_openbox.sh build/bench/app/bench_window_latency
 #include <benchmark/benchmark.h>
@@ -16,6 +18,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QListView>
 #include <QFont>
 #include <QPainter>
@@ -36,7 +40,9 @@
 #include "profiles/new_profile.h"
 #include "profiles/profile_store.h"
 #include "profiles/widgets/tile_board.h"
+#include "scan/job/profile_job_settings.h"
 #include "scan/pages/page_list.h"
+#include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
 #include "scan/widgets/file_name_dlg.h"
 #include "scan/widgets/page_list_model.h"
@@ -261,7 +267,8 @@ void BM_KeyWaitDuringSave(benchmark::State& state) {
 // The pages of a job on disk, as the review finds them after a scan.
 class TPagesOnDisk {
  public:
-  TPagesOnDisk() : store_(root_.path(), TJobInfo{}) {
+  explicit TPagesOnDisk(int count = kPages, const QString& root = {}, const TJobInfo& info = {})
+      : store_(root.isEmpty() ? root_.path() : root, info) {
     pages.AttachStore(&store_);
     const QImage rgb = LetterPage().convertToFormat(QImage::Format_RGB888);
     TPage page;
@@ -276,19 +283,22 @@ class TPagesOnDisk {
         to[3 * x + 2] = from[3 * x];
       }
     }
-    for (int i = 0; i < kPages; ++i) pages.AddPage(page);
+    for (int i = 0; i < count; ++i) pages.AddPage(page);
     store_.Flush();
   }
   ~TPagesOnDisk() {
     pages.AttachStore(nullptr);
     pages.Clear();
-    store_.RemoveFolder();
+    if (!leave_) store_.RemoveFolder();
   }
+  // The folder stays as a crash leaves it.
+  void Leave() { leave_ = true; }
   TPageList pages;
 
  private:
   QTemporaryDir root_;
   TPageStore store_;
+  bool leave_ = false;
 };
 
 // Arg 0: a strip that makes every thumbnail at once; 1: the review, until its first thumbnail is painted.
@@ -315,9 +325,97 @@ void BM_ReviewOpens(benchmark::State& state) {
   state.counters["pages"] = kPages;
 }
 
+// A crashed job of 108 pages taken up by the window, blank pages and barcodes
+// looked for as the profile says: "Ja" to the question, then keys until the
+// file-name dialog shows, which ends the take-up.
+void BM_KeyWaitDuringRecovery(benchmark::State& state) {
+  constexpr int kCrashedPages = 108;
+  QTemporaryDir root;
+  const QString output = root.filePath(QStringLiteral("Ziel"));
+  QDir().mkpath(output);
+  TProfileStore profiles;
+  profiles.LoadProfiles();
+  InsertNewProfile(profiles.MemData);
+  profiles.MemData.SetValue(pfVantelTitel, kTitle);
+  profiles.MemData.SetValue(pfFolder, output);
+  profiles.MemData.SetValue(pfRemoveBlankPage, true);
+  profiles.MemData.SetValue(pfAutoFileNameVar, QStringLiteral("{BarCode}"));
+  profiles.MemData.Post();
+  profiles.SaveProfiles();
+  TJobInfo info;
+  info.ProfileId = profiles.MemData.Value(pfID).toInt();
+  info.Title = kTitle;
+  info.Started = QDateTime::currentDateTime();
+  info.Settings = JobSettingsText(ProfileJobSettings(profiles));
+
+  std::vector<double> waits;
+  double takeUpSeconds = 0;
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      TPagesOnDisk crashed(kCrashedPages, JobFoldersRoot(), info);
+      crashed.Leave();
+    }
+    TMainWindow window(profiles);
+    if (!window.Initialize()) {
+      state.SkipWithError("the window cannot start");
+      return;
+    }
+    TFileNameDlg dialog(&window);
+    window.SetFileNameDlg(&dialog);
+    TKeyClock clock;
+    qApp->installEventFilter(&clock);
+    TKeySender sender;
+    TClock::time_point start;
+    TClock::time_point shown;
+    bool answered = false;
+    bool named = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (!answered) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        answered = true;
+        start = TClock::now();
+        sender.Start();
+        box->button(QMessageBox::Yes)->click();
+      } else if (!named && dialog.isVisible()) {
+        named = true;
+        shown = TClock::now();
+        sender.Finish();
+        dialog.FileNameTextEdit()->setText(QStringLiteral("Gerettet%1").arg(++run));
+        dialog.accept();
+      }
+    });
+    answer.start(5);
+    window.show();
+    state.ResumeTiming();
+    QElapsedTimer waited;
+    waited.start();
+    while (!named && waited.elapsed() < 600000) RunEvents(20);
+    state.PauseTiming();
+    const std::vector<double> keyed = Waits(sender.Stop(), clock.Seen());
+    waits.insert(waits.end(), keyed.begin(), keyed.end());
+    takeUpSeconds += std::chrono::duration<double>(shown - start).count();
+    while (window.ScanInProgress() && waited.elapsed() < 600000) RunEvents(20);
+    answer.stop();
+    qApp->removeEventFilter(&clock);
+    window.close();
+    if (!named) state.SkipWithError("the file-name dialog never showed");
+    state.ResumeTiming();
+  }
+  std::sort(waits.begin(), waits.end());
+  state.counters["pages"] = kCrashedPages;
+  state.counters["take_up_s"] = takeUpSeconds / static_cast<double>(std::max(run, 1));
+  ReportWaits(state, waits, "recover_");
+}
+
 BENCHMARK(BM_ReviewOpens)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_KeyWaitDuringSave)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+
+BENCHMARK(BM_KeyWaitDuringRecovery)->Iterations(2)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace quorvane

@@ -273,6 +273,17 @@ void TMainWindow::RecoverPages(std::unique_ptr<TPageStore> store) {
   for (TTileItem* candidate : tileBoard_->GroupTiles(kProfileGroup)) {
     if (candidate->Tag() == store->Info().ProfileId) tile = candidate;
   }
+  // A profile deleted since: the job folder kept how its pages are saved, and
+  // the scan view shows them under the old title.
+  std::unique_ptr<TTileItem> formerProfile;
+  if (!tile && !store->Info().Settings.isEmpty()) {
+    formerProfile = std::make_unique<TTileItem>(kProfileGroup);
+    formerProfile->SetTag(store->Info().ProfileId);
+    formerProfile->SetDetailCaption(store->Info().Title);
+    formerProfile->SetDetailPage(scanView_);
+    formerProfile->OnDeactivateDetail = [this](TTileItem& item) { return MayLeaveScanView(item); };
+    tile = formerProfile.get();
+  }
   if (!tile) {
     // Without its profile there is no folder to save into: the pages wait for the next start.
     const QString text = QStringLiteral(
@@ -291,6 +302,8 @@ void TMainWindow::RecoverPages(std::unique_ptr<TPageStore> store) {
   TJobOutcome outcome = TJobOutcome::SaveFailed;
   RunGuarded([&] { outcome = job_->RecoverJob(settings, std::move(store)); });
   AfterJob(settings, outcome);
+  // Off the board before the stand-in tile goes.
+  if (formerProfile) tileBoard_->DeactivateDetail();
 }
 
 void TMainWindow::FillScannerComboBox() {

@@ -5,33 +5,33 @@
 
 namespace quorvane {
 
-std::vector<int> RemoveBlankPages(TPageList& pages, double tolerance, const TKeepBlankPage& keep) {
-  std::vector<int> kept;
+TBlankPages FindBlankPages(const std::vector<std::shared_ptr<TStoredPage>>& pages, double tolerance,
+                           const TKeepBlankPage& keep) {
+  TBlankPages found;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::optional<double> share = pages[i]->MajorityShare;
+    if (share && !IsBlankShare(*share, tolerance)) continue;  // measured as it arrived: no need to read it back
+    const std::shared_ptr<const TPageBitmap> image = pages[i]->Pixels();
+    const TPageView view = image->View();
+    if (!share && !IsBlankPage(view, tolerance)) continue;
+    (keep && keep(view) ? found.Kept : found.Deleted).push_back(static_cast<int>(i));
+  }
+  return found;
+}
+
+void DeletePages(TPageList& pages, const std::vector<int>& indices) {
   pages.DeselectAll();
   pages.BeginMultiSelection();
-  try {
-    // Marking does not move pages, so the indices stay valid through the loop.
-    for (int i = 0; i < pages.PageCount(); ++i) {
-      const std::optional<double> share = pages.StoredPage(i)->MajorityShare;
-      if (share && !IsBlankShare(*share, tolerance)) continue;  // measured as it arrived: no need to read it back
-      const TBorrowedImage image = pages.BorrowImage(i);
-      const TPageView view = image.Image().View();
-      if (!share && !IsBlankPage(view, tolerance)) continue;
-      if (keep && keep(view)) {
-        kept.push_back(i);
-      } else {
-        pages.SelectPage(i);
-      }
-    }
-  } catch (...) {
-    pages.EndMultiSelection();
-    pages.DeselectAll();
-    throw;
-  }
+  for (const int index : indices) pages.SelectPage(index);
   pages.EndMultiSelection();
   pages.DeleteSelectedPages();
   pages.DeselectAll();
-  return kept;
+}
+
+std::vector<int> RemoveBlankPages(TPageList& pages, double tolerance, const TKeepBlankPage& keep) {
+  TBlankPages found = FindBlankPages(pages.StoredPages(), tolerance, keep);
+  DeletePages(pages, found.Deleted);
+  return std::move(found.Kept);
 }
 
 }  // namespace quorvane

@@ -163,7 +163,8 @@ void TScanJob::OpenPageStore() {
     pages_.AttachStore(store_.get());
   } catch (const std::exception& error) {
     // Without a job folder the pages stay in memory: the scan still works.
-    WriteLogMsg(QStringLiteral("Page store not available, pages stay in memory: ") + ErrorText(error));
+    WriteLogMsg(QStringLiteral("Page store not available, pages stay in memory: ") +
+                QString::fromLocal8Bit(error.what()));
   }
 }
 
@@ -233,10 +234,15 @@ void TScanJob::RemoveBlankPagesKeepingCodes() {
   TKeepBlankPage keep;
   if (ReadsBarcodes()) {
     // A separator sheet is nearly blank; the barcode on it must still split or name the stack.
-    keep = [this](const TPageView& page) { return !readCodes_(page).isEmpty(); };
+    keep = [read = readCodes_](const TPageView& page) { return !read(page).isEmpty(); };
   }
-  const std::vector<int> kept = RemoveBlankPages(pages_, BlankTolerance(settings_.BlankTolerance), keep);
-  for (const int index : kept) {
+  // Pages taken up after a crash are read back one by one: that takes a while for a big stack.
+  TBlankPages found;
+  ui_.RunAside([&, stack = pages_.StoredPages(), tolerance = BlankTolerance(settings_.BlankTolerance)] {
+    found = FindBlankPages(stack, tolerance, keep);
+  });
+  DeletePages(pages_, found.Deleted);
+  for (const int index : found.Kept) {
     WriteLogMsg(QStringLiteral("Blank page %1 kept, it carries a barcode").arg(index + 1));
   }
 }

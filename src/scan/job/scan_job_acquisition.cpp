@@ -94,9 +94,8 @@ bool TScanJob::NewScanJob() {
     ui_.SetBusyCursor(false);
   } catch (const std::exception& error) {
     ui_.SetBusyCursor(false);
-    const QString text = ErrorText(error);
-    ui_.ShowMessage(text);
-    WriteLogMsg(QStringLiteral("Error: ") + text);
+    ui_.ShowMessage(ErrorText(error));
+    WriteLogMsg(QStringLiteral("Error: ") + QString::fromLocal8Bit(error.what()));
     return false;
   }
   return result;

@@ -23,9 +23,8 @@ void TScanJob::SaveBackupTiff() {
     WriteLogMsg(QStringLiteral("Backup Scan to:") + written);
   } catch (const std::exception& error) {
     // The copy is a safety net: the job goes on with the scanned pages.
-    const QString reason = ErrorText(error);
-    WriteLogMsg(QStringLiteral("Backup Error ") + reason);
-    ui_.ShowStatus(QStringLiteral("Die Sicherungskopie wurde nicht geschrieben: ") + reason);
+    WriteLogMsg(QStringLiteral("Backup Error ") + QString::fromLocal8Bit(error.what()));
+    ui_.ShowStatus(QStringLiteral("Die Sicherungskopie wurde nicht geschrieben: ") + ErrorText(error));
   }
 }
 

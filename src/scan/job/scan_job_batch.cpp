@@ -42,19 +42,24 @@ bool TScanJob::ReadBatchBarcodes() {
   StapelPages = QStringList(count, QString());
   ui_.ShowStatus(QStringLiteral("Erkenne Barcodes.."));
   WriteLogMsg(QStringLiteral("Search Barcodes on %1 Pages").arg(count));
-  for (int i = 0; i < count; ++i) {
-    ui_.ShowStatus(QString::asprintf("Erkenne Barcode auf Seite %d, bitte haben Sie etwas Geduld..", i + 1));
-    try {
-      TBorrowedImage image = pages_.BorrowImage(i);
-      ReadPageBarcodes(image.Image().View(), i, KeyWords, StapelPages, readCodes_);
-    } catch (const std::exception& error) {
-      // Pages after the failure keep an empty entry: they join the document before them.
-      ui_.ShowMessage(QString::fromLocal8Bit(error.what()));
-      return false;
+  // A page's codes take a while to read: the window answers meanwhile.
+  QString error;
+  ui_.RunAside([&, stack = pages_.StoredPages()] {
+    for (int i = 0; i < count; ++i) {
+      ui_.ShowStatus(QString::asprintf("Erkenne Barcode auf Seite %d, bitte haben Sie etwas Geduld..", i + 1));
+      try {
+        const std::shared_ptr<const TPageBitmap> image = stack[static_cast<std::size_t>(i)]->Pixels();
+        ReadPageBarcodes(image->View(), i, KeyWords, StapelPages, readCodes_);
+      } catch (const std::exception& failure) {
+        // Pages after the failure keep an empty entry: they join the document before them.
+        error = QString::fromLocal8Bit(failure.what());
+        return;
+      }
     }
-    ui_.ProcessMessages();
-  }
-  return true;
+  });
+  if (error.isEmpty()) return true;
+  ui_.ShowMessage(error);
+  return false;
 }
 
 TJobOutcome TScanJob::SaveBatchWithoutBarcode() {

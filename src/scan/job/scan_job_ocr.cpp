@@ -40,9 +40,7 @@ TSaveOptions TScanJob::DocumentSaveOptions(const std::vector<int>& indices) {
   TSaveOptions options = SaveOptions();
   if (!recognition_ || options.SaveAsTif) return options;
   // Pages deleted since they arrived (blank pages, a barcode sheet) drop their work.
-  std::vector<std::shared_ptr<TStoredPage>> listed;
-  for (int i = 0; i < pages_.PageCount(); ++i) listed.push_back(pages_.StoredPage(i));
-  recognition_->Retain(listed);
+  recognition_->Retain(pages_.StoredPages());
   // A page turned in the review is a new page: it is recognised now.
   for (const int index : indices) {
     if (!recognition_->Knows(pages_.StoredPage(index))) HandToRecognition(index);

@@ -5,8 +5,6 @@
 
 #include <exception>
 
-#include "scan/acquisition/acquisition_error.h"
-
 namespace quorvane::job_texts {
 
 inline const QString kSavedStatus = QStringLiteral("Das Dokument wurde gespeichert.");
@@ -23,10 +21,8 @@ inline const QString kCounterAtLimitMessage = QStringLiteral(
     "Einstellungen des Profils zur\u00fcck.");
 inline const QString kNoBarcodeMessage = QStringLiteral("Es konnte kein Barcode gefunden werden!");
 
-// The German text of an error a step did not expect.
-inline QString ErrorText(const std::exception& error) {
-  if (const auto* acquisition = dynamic_cast<const TAcquisitionError*>(&error)) return acquisition->Message();
-  return QString::fromLocal8Bit(error.what());
-}
+// The German text of an error a step did not expect, for the user. The
+// system's and the library's own English words (what()) are for the log only.
+QString ErrorText(const std::exception& error);
 
 }  // namespace quorvane::job_texts

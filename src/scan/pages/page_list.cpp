@@ -41,6 +41,13 @@ std::shared_ptr<TStoredPage> TPageList::StoredPage(int index) const {
   return pages_[static_cast<std::size_t>(index)].page;
 }
 
+std::vector<std::shared_ptr<TStoredPage>> TPageList::StoredPages() const {
+  std::vector<std::shared_ptr<TStoredPage>> stack;
+  stack.reserve(pages_.size());
+  for (const TEntry& entry : pages_) stack.push_back(entry.page);
+  return stack;
+}
+
 int TPageList::AddPage(TPage page) {
   return AddStoredPage(store_ ? store_->Add(std::move(page)) : std::make_shared<TStoredPage>(std::move(page)));
 }

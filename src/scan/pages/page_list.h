@@ -43,6 +43,9 @@ class TPageList {
   // The page itself, for savers and the thumbnail view; it stays valid
   // after it left the list.
   std::shared_ptr<TStoredPage> StoredPage(int index) const;
+  // Every page in list order, for work done beside the window's thread: the
+  // pages stay readable whatever the list does meanwhile.
+  std::vector<std::shared_ptr<TStoredPage>> StoredPages() const;
 
   // Pages added from now on go to store (null: memory); the list does not own it.
   void AttachStore(TPageStore* store) { store_ = store; }

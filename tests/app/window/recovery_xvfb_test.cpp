@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -231,6 +232,40 @@ TEST_F(RecoveryInXvfb, OnlyAConfirmedNoDropsThePages) {
     EXPECT_EQ(OfferedPages(), std::string(confirmAnswer) == "Ja" ? 0 : stored);
   }
   EXPECT_TRUE(QDir(JobFoldersRoot()).isEmpty());
+}
+
+// The profile the pages were scanned with was deleted before the next start:
+// they are still offered, shown under its title and saved as it said.
+TEST_F(RecoveryInXvfb, PagesOfADeletedProfileAreSavedAsItSaid) {
+  const int stored = KillAScan();
+  ASSERT_GE(stored, 3) << "the scan ended before it could be killed";
+  {
+    TProfileStore dm;
+    dm.LoadProfiles();
+    ASSERT_TRUE(LocateTitle(dm));
+    dm.MemData.Delete();
+    dm.SaveProfiles();
+  }
+  QFile::remove(output_ + "/Wiederhergestellt.pdf");
+
+  bool named = false;
+  QString caption;
+  WhenDialogShows([&] {
+    named = true;
+    if (const TTileItem* shown = window_->TileBoard().ActiveDetailTile()) caption = shown->DetailCaption();
+    QTest::keyClick(dialog_->FileNameTextEdit(), Qt::Key_Return);
+  });
+  StartWindow(QStringLiteral("Ja"));
+  QElapsedTimer waited;
+  waited.start();
+  while (!(named && !window_->ScanInProgress() && !window_->TileBoard().ActiveDetailTile()) && waited.elapsed() < 30000)
+    QTest::qWait(20);
+
+  ASSERT_TRUE(named) << "no file-name dialog for the pages";
+  EXPECT_EQ(caption, QString::fromUtf8(kTitle));
+  EXPECT_EQ(PdfPages(output_ + "/Wiederhergestellt.pdf"), stored);
+  EXPECT_TRUE(FindUnsavedJobs(JobFoldersRoot()).empty()) << "offered again";
+  EXPECT_FALSE(LocateTitle(profiles_)) << "the deleted profile came back";
 }
 
 }  // namespace
