@@ -103,11 +103,10 @@ bool TScanJob::ConfirmDiscard() {
 }
 
 void TScanJob::ReadFirstPageBarcode() {
-  TBorrowedImage image = pages_.BorrowImage(0);
   ui_.ShowStatus(QStringLiteral("Erkenne Barcode auf Seite 1, bitte haben Sie etwas Geduld.."));
-  ui_.ProcessMessages();
-  FirstPageBarcode = ReadBarcode(&image.Image(), readCodes_);
-  ui_.ProcessMessages();
+  // A whole page's codes take a while to read: the window answers meanwhile.
+  ui_.RunAside(
+      [this, page = pages_.StoredPage(0)] { FirstPageBarcode = ReadBarcode(page->Pixels().get(), readCodes_); });
   if (FirstPageBarcode.isEmpty()) {
     const QString text = kNoBarcodeMessage;
     ui_.ShowStatus(text);

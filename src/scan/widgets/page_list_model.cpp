@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 
 #include "scan/widgets/page_thumbnail.h"
 #include "scan/widgets/thumbnail_maker.h"
@@ -64,6 +65,11 @@ void TPageListModel::SetThumbnailSize(int edge) {
 }
 
 void TPageListModel::SetThumbnailsOnDemand() {
+  onDemand_ = true;
+  MakeThumbnailsAside();
+}
+
+void TPageListModel::MakeThumbnailsAside() {
   if (maker_) return;
   maker_ = new TThumbnailMaker(this);
   connect(maker_, &TThumbnailMaker::Made, this, &TPageListModel::Place);
@@ -79,20 +85,29 @@ void TPageListModel::Place(const std::shared_ptr<TStoredPage>& page, int edge, c
 }
 
 bool TPageListModel::Sync() {
+  std::map<const TStoredPage*, const TShown*> known;
+  for (const TShown& shown : shown_) known.emplace(shown.page.get(), &shown);
+  int newcomers = 0;
+  for (int index = 0; index < pages_.PageCount(); ++index)
+    newcomers += known.count(pages_.StoredPage(index).get()) ? 0 : 1;
+  // A page arriving from the scanner gets its thumbnail at once, while its
+  // pixels are still in memory; a crashed job's hundred pages come all at
+  // once, and theirs are made beside the window as they are shown.
+  const bool aside = onDemand_ || newcomers > kThumbnailsMadeAtOnce;
+  if (aside) MakeThumbnailsAside();
+
   std::vector<TShown> next;
   next.reserve(static_cast<std::size_t>(pages_.PageCount()));
-  bool changed = static_cast<int>(shown_.size()) != pages_.PageCount();
+  bool changed = newcomers > 0 || static_cast<int>(shown_.size()) != pages_.PageCount();
   for (int index = 0; index < pages_.PageCount(); ++index) {
     const std::shared_ptr<TStoredPage> page = pages_.StoredPage(index);
     const bool selected = pages_.IsSelected(index);
-    const auto known = std::find_if(shown_.begin(), shown_.end(), [page](const TShown& s) { return s.page == page; });
-    if (known != shown_.end()) {
-      changed = changed || known - shown_.begin() != index || known->selected != selected;
-      next.push_back({page, selected, known->thumbnail});
+    if (const auto found = known.find(page.get()); found != known.end()) {
+      const TShown& shown = *found->second;
+      changed = changed || &shown - shown_.data() != index || shown.selected != selected;
+      next.push_back({page, selected, shown.thumbnail});
     } else {
-      changed = true;
-      // Made once per page, while its pixels are usually still in memory.
-      next.push_back({page, selected, maker_ ? QImage() : PageThumbnail(*page->Pixels(), edge_)});
+      next.push_back({page, selected, aside ? QImage() : PageThumbnail(*page->Pixels(), edge_)});
     }
   }
   if (!changed) return false;

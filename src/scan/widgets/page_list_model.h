@@ -38,6 +38,9 @@ class TPageListModel : public QAbstractListModel {
   // shows its empty frame.
   void SetThumbnailsOnDemand();
 
+  // More new pages than this in one Sync (a crashed job taken up) get their
+  // thumbnails on demand; fewer (pages arriving from the scanner) at once.
+  static constexpr int kThumbnailsMadeAtOnce = 2;
   // Follows the page list; true when pages came, went or changed selection.
   bool Sync();
 
@@ -61,6 +64,7 @@ class TPageListModel : public QAbstractListModel {
     QImage thumbnail;
   };
   QImage Framed(const TShown& shown) const;
+  void MakeThumbnailsAside();
   // A thumbnail made beside the window arrived.
   void Place(const std::shared_ptr<TStoredPage>& page, int edge, const QImage& thumbnail);
 
@@ -69,7 +73,9 @@ class TPageListModel : public QAbstractListModel {
   bool framesSelection_ = true;
   std::function<void(int, int)> move_;
   std::vector<TShown> shown_;
-  TThumbnailMaker* maker_ = nullptr;  // set: thumbnails on demand
+  bool onDemand_ = false;
+  // Set once thumbnails were made beside the window: those still missing are asked for as their rows show.
+  TThumbnailMaker* maker_ = nullptr;
 };
 
 }  // namespace quorvane

@@ -95,6 +95,30 @@ TEST(PageListModel, OnDemandMakesAThumbnailOnlyForARowShownAndTellsItsRow) {
   EXPECT_EQ(QColor(Thumbnail(model, 0).pixel(24, 24)), QColor(20, 160, 20));
 }
 
+// The scan view: a page from the scanner shows at once; a crashed job's pages,
+// all arriving together, do not hold the window up and come as they are shown.
+TEST(PageListModel, ManyPagesAtOnceGetTheirThumbnailsOnDemand) {
+  TPageList pages;
+  TPageListModel model(pages);
+  model.SetThumbnailSize(40);
+  pages.AddPage(SolidPage(pf24RGB, 117, 83, false, qRgb(200, 30, 10)));
+  ASSERT_TRUE(model.Sync());
+  EXPECT_EQ(QColor(Thumbnail(model, 0).pixel(24, 24)), QColor(200, 30, 10)) << "one page: made in Sync";
+
+  for (int i = 0; i <= TPageListModel::kThumbnailsMadeAtOnce; ++i)
+    pages.AddPage(SolidPage(pf24RGB, 117, 83, false, qRgb(10, 30, 200)));
+  ASSERT_TRUE(model.Sync());
+  EXPECT_EQ(QColor(Thumbnail(model, 0).pixel(24, 24)), QColor(200, 30, 10)) << "the page before keeps its own";
+  EXPECT_EQ(QColor(Thumbnail(model, 2).pixel(24, 24)), QColor(Qt::gray)) << "an empty frame until it is made";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QColor(Thumbnail(model, 2).pixel(24, 24)) == QColor(10, 30, 200); }, 5000))
+      << "the thumbnail never came";
+
+  pages.AddPage(SolidPage(pf24RGB, 117, 83, false, qRgb(20, 160, 20)));
+  ASSERT_TRUE(model.Sync());
+  EXPECT_EQ(QColor(Thumbnail(model, pages.PageCount() - 1).pixel(24, 24)), QColor(20, 160, 20))
+      << "the next scanned page: made in Sync again";
+}
+
 // While the view shows the end; a user who scrolled back keeps the page in sight.
 TEST(ScanView, ScrollsTheNewestPageIntoView) {
   TPageList pages;
