@@ -5,7 +5,7 @@
 // Beside the bytes, the drawn words pdftotext finds in each file.
 //
 //   bench_pdfa_size [--pages N]   (default 6)
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -76,11 +76,13 @@ int WordsFound(const QString& pdf, const QStringList& drawn) {
 
 int main(int argc, char** argv) {
   using namespace quorvane;
-  QCoreApplication application(argc, argv);
+  QGuiApplication application(argc, argv);
   int pages = 6;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--pages") == 0) pages = std::atoi(argv[i + 1]);
   QTemporaryDir work;
+  // The tool's data folder of its own: its job folder and log stay out of the user's.
+  qputenv("QUORVANE_HOME", work.filePath(QStringLiteral("home")).toLocal8Bit());
   QStringList files;
   QStringList drawn;
   for (int i = 0; i < pages; ++i) {
