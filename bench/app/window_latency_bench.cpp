@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/main_window.h"
@@ -163,6 +164,17 @@ QStringList WritePages(const QString& folder) {
   return paths;
 }
 
+// The profile the benchmark's jobs run with, saving into `output`.
+void InsertBenchProfile(TProfileStore& profiles, const QString& output,
+                        const std::vector<std::pair<TProfileField, QVariant>>& fields = {}) {
+  profiles.LoadProfiles();
+  InsertNewProfile(profiles.MemData);
+  profiles.MemData.SetValue(pfVantelTitel, kTitle);
+  profiles.MemData.SetValue(pfFolder, output);
+  for (const auto& [field, value] : fields) profiles.MemData.SetValue(field, value);
+  profiles.MemData.Post();
+}
+
 void BM_KeyWaitDuringSave(benchmark::State& state) {
   QTemporaryDir root;
   const QString output = root.filePath(QStringLiteral("Ziel"));
@@ -172,11 +184,7 @@ void BM_KeyWaitDuringSave(benchmark::State& state) {
   const QStringList paths = WritePages(images);
 
   TProfileStore profiles;
-  profiles.LoadProfiles();
-  InsertNewProfile(profiles.MemData);
-  profiles.MemData.SetValue(pfVantelTitel, kTitle);
-  profiles.MemData.SetValue(pfFolder, output);
-  profiles.MemData.Post();
+  InsertBenchProfile(profiles, output);
   TMainWindow window(profiles);
   if (!window.Initialize()) {
     state.SkipWithError("the window cannot start");
@@ -334,13 +342,7 @@ void BM_KeyWaitDuringRecovery(benchmark::State& state) {
   const QString output = root.filePath(QStringLiteral("Ziel"));
   QDir().mkpath(output);
   TProfileStore profiles;
-  profiles.LoadProfiles();
-  InsertNewProfile(profiles.MemData);
-  profiles.MemData.SetValue(pfVantelTitel, kTitle);
-  profiles.MemData.SetValue(pfFolder, output);
-  profiles.MemData.SetValue(pfRemoveBlankPage, true);
-  profiles.MemData.SetValue(pfAutoFileNameVar, QStringLiteral("{BarCode}"));
-  profiles.MemData.Post();
+  InsertBenchProfile(profiles, output, {{pfRemoveBlankPage, true}, {pfAutoFileNameVar, QStringLiteral("{BarCode}")}});
   profiles.SaveProfiles();
   TJobInfo info;
   info.ProfileId = profiles.MemData.Value(pfID).toInt();
