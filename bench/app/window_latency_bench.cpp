@@ -46,8 +46,8 @@
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
 #include "scan/widgets/file_name_dlg.h"
-#include "scan/widgets/page_list_model.h"
 #include "scan/widgets/page_review_dlg.h"
+#include "scan/widgets/page_thumbnail.h"
 #include "scan/widgets/scan_view.h"
 
 namespace quorvane {
@@ -309,14 +309,14 @@ class TPagesOnDisk {
   bool leave_ = false;
 };
 
-// Arg 0: a strip that makes every thumbnail at once; 1: the review, until its first thumbnail is painted.
+// Arg 0: every page's thumbnail made at once, as a strip did before it made them on demand;
+// 1: the review, until its first thumbnail is painted.
 void BM_ReviewOpens(benchmark::State& state) {
   TPagesOnDisk disk;
   for (auto _ : state) {
     if (state.range(0) == 0) {
-      TPageListModel strip(disk.pages);
-      strip.SetThumbnailSize(90);
-      strip.Sync();
+      for (const std::shared_ptr<TStoredPage>& page : disk.pages.StoredPages())
+        benchmark::DoNotOptimize(PageThumbnail(*page->Pixels(), 90));
       continue;
     }
     TPageReviewDlg review(disk.pages);
