@@ -11,6 +11,11 @@ enum FaxColour : int { kWhite = 0, kBlack = 1 };
 
 inline FaxColour Opposite(FaxColour colour) { return static_cast<FaxColour>(colour ^ 1); }
 
+// Packs a row of ceil(width / 8) bytes into ceil(width / 64) words, first
+// pixel in the most significant bit; `invert` flips every bit. Bits past the
+// width come as they are.
+void PackRow(const std::uint8_t* bytes, int width, bool invert, std::uint64_t* words);
+
 // One 1-bit row held as 64-bit words (first pixel in the most significant
 // bit, 1 = black), so runs are found a word at a time. Two stop words
 // (all black, then all white) follow the row: every search ends inside the

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "writers/codecs/bit_row.h"
 #include "writers/codecs/mq_encoder.h"
 
 namespace quorvane::codecs {
@@ -24,13 +25,18 @@ constexpr std::int8_t kAdaptivePixels[8] = {3, -1, -3, -1, 2, -2, -2, -2};
 constexpr std::size_t kWordsBefore = 1;
 constexpr std::size_t kWordsAfter = 2;
 
-int Bit(const std::uint64_t* row, int x) { return static_cast<int>((row[x >> 6] >> (63 - (x & 63))) & 1); }
+// 64 pixels from x on (x may lie in the padding), the first in the highest bit.
+std::uint64_t Window(const std::uint64_t* row, int x) {
+  const std::uint64_t* word = row + (x >> 6);
+  const int skip = x & 63;
+  // Two shifts for the second word, so that skip 0 shifts by no more than 63.
+  return (word[0] << skip) | ((word[1] >> 1) >> (63 - skip));
+}
 
-// `count` (at most 8) pixels from x on, the first in the highest bit.
-std::uint32_t Bits(const std::uint64_t* row, int x, int count) {
-  std::uint32_t bits = 0;
-  for (int i = 0; i < count; ++i) bits = (bits << 1) | static_cast<std::uint32_t>(Bit(row, x + i));
-  return bits;
+// Bit i (from the top) set where any of bits i .. i+4 of `bits` is.
+std::uint64_t Spread4(std::uint64_t bits) {
+  const std::uint64_t two = bits | bits << 1;
+  return two | two << 2 | bits << 4;
 }
 
 // The first ink at or after `from` (clamped to 0), or `limit` when there is none before it.
@@ -45,6 +51,9 @@ int NextInk(const std::uint64_t* row, int from, int limit) {
   }
   return std::min(word * 64 + std::countl_zero(bits), limit);
 }
+
+// Pixels per block: a window of 64 holds the template of 58 of them.
+constexpr int kBlock = 58;
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -67,75 +76,86 @@ struct Jbig2GenericEncoder::Impl {
   int width;
   int height;
   int dpiX, dpiY;
-  std::size_t rowBytes;
   std::size_t rowWords;
   // Rows two above, one above and the current one, 1 = ink.
   std::vector<std::uint64_t> above2, above1, current;
+  // The three rows together: where none has ink, pixels and templates are white.
+  std::vector<std::uint64_t> anyInk;
   MqEncoder coder{65536};
   int rows = 0;
   int typical = 0;  // LTP: the row before was a copy of the one above it
 
   Impl(int w, int h, int dx, int dy)
-      : width(w),
-        height(h),
-        dpiX(dx),
-        dpiY(dy),
-        rowBytes((static_cast<std::size_t>(w) + 7) / 8),
-        rowWords((static_cast<std::size_t>(w) + 63) / 64) {
+      : width(w), height(h), dpiX(dx), dpiY(dy), rowWords((static_cast<std::size_t>(w) + 63) / 64) {
     above2.assign(kWordsBefore + rowWords + kWordsAfter, 0);
     above1 = above2;
     current = above2;
+    anyInk.assign(rowWords + kWordsAfter, 0);
   }
 
   void Load(const std::uint8_t* row, bool oneIsWhite) {
     std::uint64_t* words = current.data() + kWordsBefore;
-    const std::uint8_t flip = oneIsWhite ? 0xFF : 0;
-    for (std::size_t w = 0; w < rowWords; ++w) {
-      std::uint64_t word = 0;
-      for (std::size_t i = 0; i < 8; ++i) {
-        const std::size_t at = w * 8 + i;
-        word = (word << 8) | (at < rowBytes ? static_cast<std::uint8_t>(row[at] ^ flip) : 0u);
-      }
-      words[w] = word;
-    }
+    PackRow(row, width, oneIsWhite, words);
     if (const int spare = static_cast<int>(rowWords * 64) - width; spare > 0)
       words[rowWords - 1] &= ~std::uint64_t{0} << spare;
   }
 
   // Template 0 over the three rows. The context's bits, from the top: row
   // y-2 at x-2 .. x+2, row y-1 at x-3 .. x+3, row y at x-4 .. x-1.
-  // Stretches where the whole template and the pixel are white (most of a
-  // page) go to the coder as one run.
+  // Pixels whose whole template and themselves are white (most of a page)
+  // go to the coder as runs.
   void CodePixels() {
+    MqEncoder::Coding coding(coder, static_cast<std::size_t>(width));
     const std::uint64_t* r2 = above2.data() + kWordsBefore;
     const std::uint64_t* r1 = above1.data() + kWordsBefore;
     const std::uint64_t* r0 = current.data() + kWordsBefore;
+    for (std::size_t w = 0; w < rowWords; ++w) anyInk[w] = r0[w] | r1[w] | r2[w];
+    int run = 0;  // white pixels not yet coded
     int x = 0;
     while (x < width) {
-      // Ink at q touches the contexts of q .. q+4 in this row, q-3 .. q+3
-      // below row y-1 and q-2 .. q+2 below row y-2.
-      const int ink0 = NextInk(r0, x - 4, width);
-      const int ink1 = NextInk(r1, x - 3, width + 3) - 3;
-      const int ink2 = NextInk(r2, x - 2, width + 2) - 2;
-      const int quietEnd = std::max(x, std::min({ink0, ink1, ink2, width}));
-      if (quietEnd > x) {
-        coder.EncodeRun(0, 0, quietEnd - x);
-        x = quietEnd;
-        continue;
+      // Ink at q reaches the templates of q-3 .. q+4 only.
+      const int start = std::max(x, NextInk(anyInk.data(), x - 4, width + 3) - 3);
+      run += start - x;
+      x = start;
+      if (x == width) break;
+      // The block's pixel i finds its template in bits i .. i+4 of `row2`,
+      // i .. i+6 of `row1` and i .. i+3 of `row0` (counted from the top),
+      // and itself in bit i+4 of `row0`.
+      const std::uint64_t row2 = Window(r2, x - 2);
+      const std::uint64_t row1 = Window(r1, x - 3);
+      const std::uint64_t row0 = Window(r0, x - 4);
+      const int length = std::min(kBlock, width - x);
+      // The pixels to code one by one: ink in the template or the pixel.
+      const std::uint64_t spread1 = Spread4(row1);
+      std::uint64_t inked = (Spread4(row2 | row0) | spread1 | spread1 << 2) & (~std::uint64_t{0} << (64 - length));
+      int next = 0;  // the block's first pixel not yet coded or counted
+      while (inked != 0) {
+        // A stretch of such pixels, after the white ones before it.
+        const int first = std::countl_zero(inked);
+        const int end = first + std::countl_zero(~(inked << first));
+        inked &= ~std::uint64_t{0} >> end;
+        run += first - next;
+        next = end;
+        if (run > 0) {
+          coding.EncodeRun(0, 0, run);
+          run = 0;
+        }
+        // The rows moved so that the pixel's template starts at the top.
+        std::uint64_t at2 = row2 << first, at1 = row1 << first, at0 = row0 << first;
+        for (int i = first; i < end; ++i) {
+          const std::uint32_t context = static_cast<std::uint32_t>(at2 >> 59) << 11 |
+                                        static_cast<std::uint32_t>(at1 >> 57) << 4 |
+                                        static_cast<std::uint32_t>(at0 >> 60);
+          coding.Encode(context, static_cast<int>((at0 >> 59) & 1));
+          at2 <<= 1;
+          at1 <<= 1;
+          at0 <<= 1;
+        }
       }
-      std::uint32_t line2 = Bits(r2, x - 2, 5);  // row y-2, x-2 .. x+2
-      std::uint32_t line1 = Bits(r1, x - 3, 7);  // row y-1, x-3 .. x+3
-      std::uint32_t line0 = Bits(r0, x - 4, 4);  // row y, x-4 .. x-1
-      for (; x < width; ++x) {
-        const std::uint32_t context = (line2 << 11) | (line1 << 4) | line0;
-        const int bit = Bit(r0, x);
-        if (context == 0 && bit == 0) break;  // back to the runs
-        coder.Encode(context, bit);
-        line0 = ((line0 << 1) | static_cast<std::uint32_t>(bit)) & 0xF;
-        line1 = ((line1 << 1) | static_cast<std::uint32_t>(Bit(r1, x + 4))) & 0x7F;
-        line2 = ((line2 << 1) | static_cast<std::uint32_t>(Bit(r2, x + 3))) & 0x1F;
-      }
+      run += length - next;
+      x += length;
     }
+    if (run > 0) coding.EncodeRun(0, 0, run);
   }
 };
 
@@ -153,7 +173,7 @@ void Jbig2GenericEncoder::EncodeRow(const std::uint8_t* row, bool oneIsWhite) {
   // Typical prediction: a row equal to the one above is one decision.
   const int typical =
       std::memcmp(s.current.data(), s.above1.data(), s.current.size() * sizeof(std::uint64_t)) == 0 ? 1 : 0;
-  s.coder.Encode(kTypicalRowContext, typical ^ s.typical);
+  MqEncoder::Coding(s.coder, 1).Encode(kTypicalRowContext, typical ^ s.typical);
   s.typical = typical;
   if (!typical) s.CodePixels();
   std::swap(s.above2, s.above1);

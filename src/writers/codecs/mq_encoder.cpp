@@ -1,9 +1,17 @@
 #include "writers/codecs/mq_encoder.h"
 
+#include <algorithm>
+
 namespace quorvane::codecs {
 
-// Qe, next state after an MPS, next state after an LPS, MPS switch on LPS.
-const MqEncoder::Row MqEncoder::kTable[47] = {
+namespace {
+
+// Qe, next row after an MPS, next row after an LPS, MPS switch on LPS.
+struct Row {
+  std::uint16_t qe;
+  std::uint8_t nextMps, nextLps, switchMps;
+};
+constexpr Row kTable[47] = {
     {0x5601, 1, 1, 1},   {0x3401, 2, 6, 0},   {0x1801, 3, 9, 0},   {0x0AC1, 4, 12, 0},  {0x0521, 5, 29, 0},
     {0x0221, 38, 33, 0}, {0x5601, 7, 6, 1},   {0x5401, 8, 14, 0},  {0x4801, 9, 14, 0},  {0x3801, 10, 14, 0},
     {0x3001, 11, 17, 0}, {0x2401, 12, 18, 0}, {0x1C01, 13, 20, 0}, {0x1601, 29, 21, 0}, {0x5601, 15, 14, 1},
@@ -16,33 +24,31 @@ const MqEncoder::Row MqEncoder::kTable[47] = {
     {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
 };
 
-MqEncoder::MqEncoder(std::size_t contexts) : states_(contexts) {}
+}  // namespace
 
-void MqEncoder::ByteOut() {
-  std::uint8_t& b = bytes_.back();
-  if (b == 0xFF) {
-    // After 0xFF only seven bits go out, so no marker code can arise.
-    bytes_.push_back(static_cast<std::uint8_t>(c_ >> 20));
-    c_ &= 0xFFFFF;
-    ct_ = 7;
-    return;
-  }
-  if (c_ >= 0x8000000) {
-    ++b;  // the carry
-    c_ &= 0x7FFFFFF;
-    if (b == 0xFF) {
-      bytes_.push_back(static_cast<std::uint8_t>(c_ >> 20));
-      c_ &= 0xFFFFF;
-      ct_ = 7;
-      return;
+// Every row twice, once per MPS, so one byte per context holds its whole state.
+const std::array<MqEncoder::Step, 94> MqEncoder::kSteps = [] {
+  std::array<Step, 94> steps{};
+  for (int row = 0; row < 47; ++row) {
+    for (int mps = 0; mps < 2; ++mps) {
+      const Row& r = kTable[row];
+      steps[row * 2 + mps] = {r.qe, static_cast<State>(r.nextMps * 2 + mps),
+                              static_cast<State>(r.nextLps * 2 + (mps ^ r.switchMps))};
     }
   }
-  bytes_.push_back(static_cast<std::uint8_t>(c_ >> 19));
-  c_ &= 0x7FFFF;
-  ct_ = 8;
+  return steps;
+}();
+
+MqEncoder::MqEncoder(std::size_t contexts) : states_(contexts) {}
+
+std::uint8_t* MqEncoder::Room(std::size_t decisions) {
+  // A decision shifts at most 15 times, which makes at most three bytes.
+  const std::size_t needed = used_ + 3 * decisions;
+  if (bytes_.size() < needed) bytes_.resize(std::max(needed, bytes_.size() * 2));
+  return bytes_.data() + used_;
 }
 
-void MqEncoder::Finish() {
+void MqEncoder::Coding::Flush() {
   // As many 1 bits as the interval allows, so the fewest bytes decide it.
   const std::uint32_t top = c_ + a_;
   c_ |= 0xFFFF;
@@ -51,6 +57,11 @@ void MqEncoder::Finish() {
   ByteOut();
   c_ <<= ct_;
   ByteOut();
+}
+
+void MqEncoder::Finish() {
+  Coding(*this, 1).Flush();
+  bytes_.resize(used_);
   if (bytes_.back() != 0xFF) bytes_.push_back(0xFF);
   bytes_.push_back(0xAC);
   bytes_.erase(bytes_.begin());
