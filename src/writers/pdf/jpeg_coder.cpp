@@ -12,6 +12,7 @@
 #include <jerror.h>
 
 #include "writers/common/pixel_rows.h"
+#include "writers/pdf/jpeg_packed_coefficients.h"
 
 namespace quorvane {
 
@@ -126,8 +127,7 @@ void Configure(jpeg_compress_struct& cinfo, const TIOParams& params) {
 
 }  // namespace
 
-void EncodeJPEG(const TPageBitmap& bitmap, const TIOParams& params, ByteSink& out,
-                const TProgressRecord& progress) {
+void EncodeJPEG(const TPageBitmap& bitmap, const TIOParams& params, ByteSink& out, const TProgressRecord& progress) {
   for (const TJPEGMarker& marker : params.JPEG_MarkerList) {
     if (marker.data.size() > 65533) throw std::runtime_error("JPEG marker longer than 65533 bytes");
   }
@@ -138,6 +138,7 @@ void EncodeJPEG(const TPageBitmap& bitmap, const TIOParams& params, ByteSink& ou
   dest->base.init_destination = InitDestination;
   dest->base.empty_output_buffer = EmptyOutputBuffer;
   dest->base.term_destination = TermDestination;
+  TPackedCoefficients packed;
   jpeg_compress_struct cinfo{};
   ErrorManager errors{};
   cinfo.err = jpeg_std_error(&errors.base);
@@ -148,6 +149,7 @@ void EncodeJPEG(const TPageBitmap& bitmap, const TIOParams& params, ByteSink& ou
   }
   try {
     jpeg_create_compress(&cinfo);
+    packed.Attach(cinfo);
     cinfo.dest = &dest->base;
     cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
     cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
