@@ -3,11 +3,10 @@
 #include "shell/client_routines.h"
 #include "shell/log.h"
 #include "scan/acquisition/device_failure.h"
-#include "scan/acquisition/frame_reader.h"
+#include "scan/acquisition/frame_thread.h"
 #include "scan/acquisition/scan_policy.h"
 #include "scan/acquisition/scanner_silence_setting.h"
 #include "scan/acquisition/settings_block.h"
-#include "scan/acquisition/silence_watch.h"
 
 namespace quorvane {
 namespace {
@@ -102,31 +101,22 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
   ForgetCancel();
   TCancelOnExit cancel(*device_);
   // A network scanner can fall silent in the middle of a page while the
-  // connection stays open: the page is then cancelled, as the user would.
-  TSilenceWatch silence(ReadScannerSilenceLimit(DataFolder() + QStringLiteral("/Vantel.ini")),
-                        [this] { device_->Cancel(); });
+  // connection stays open: the stack ends when the limit passes, not when the backend gives up.
+  const std::chrono::milliseconds limit = ReadScannerSilenceLimit(DataFolder() + QStringLiteral("/Vantel.ini"));
   for (;;) {
     try {
-      silence.Arm();
-      device_->Start();
-      TPage page = ReadFrame(*device_, scan.DpiX, scan.DpiY, staging_, scan.OneBit, [this, &silence] {
-        silence.Heard();
-        return KeepReading();
-      });
-      silence.Disarm();
-      // Some backends end a page cancelled so with what they had, the rest filled in: it is not kept.
-      if (silence.Fired()) {
+      std::optional<TPage> page = ReadFrameAside(device_, staging_, scan, limit, [this] { return KeepReading(); });
+      if (!page) {
+        // Its reader still waits inside the backend: the device is not touched again.
         cancel.Abandon();
-        return EndSilent(outcome);
+        abandoned_ = true;
+        if (!CancelRequested()) return EndSilent(outcome);
+        outcome.Cancelled = true;
+        return outcome;
       }
       ++outcome.PageCount;
-      pageArrived(std::move(page));
+      pageArrived(std::move(*page));
     } catch (const TDeviceStatusError& error) {
-      silence.Disarm();
-      if (silence.Fired()) {
-        cancel.Abandon();
-        return EndSilent(outcome);
-      }
       // Cancelled in the middle of a page: that page is dropped, the ones before stay.
       if (error.Status() == SANE_STATUS_CANCELLED && CancelRequested()) {
         outcome.Cancelled = true;

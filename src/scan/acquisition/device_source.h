@@ -31,16 +31,22 @@ class TDeviceSource : public TAcquisitionSource {
   std::optional<QByteArray> EditSettings(const TScanSettings& settings, Editor&& edit);
 
   TDeviceOptions& Options() { return options_; }
+  // The scanner fell silent and was left to a thread still waiting for it:
+  // this source is done, the next scan opens the scanner anew.
+  bool Abandoned() const { return abandoned_; }
 
  private:
   void LoadSettingsBlock(const QByteArray& block);
   QByteArray CaptureBlock();
 
-  std::unique_ptr<TScanDevice> device_;
+  // Shared with the thread that reads a frame, which may outlive this source.
+  std::shared_ptr<TScanDevice> device_;
   TDeviceOptions options_;
   QString description_;
-  TScanSettings requested_;            // the profile values of the last Prepare
-  std::vector<std::uint8_t> staging_;  // the read buffer, reused from page to page
+  TScanSettings requested_;  // the profile values of the last Prepare
+  // The read buffer, reused from page to page; shared like the device.
+  std::shared_ptr<std::vector<std::uint8_t>> staging_ = std::make_shared<std::vector<std::uint8_t>>();
+  bool abandoned_ = false;
 };
 
 template <class Editor>

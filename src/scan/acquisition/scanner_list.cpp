@@ -65,7 +65,7 @@ void TScannerList::SelectScanner() {
   if (current_ <= 0 || current_ > sources_.size()) return;
   const QString& description = sources_[current_ - 1];
   try {
-    if (source_ && source_->Description() == description) {
+    if (source_ && source_->Description() == description && !source_->Abandoned()) {
       source_->RefreshCapabilities();
     } else {
       std::unique_ptr<TDeviceSource> opened = OpenScanner(description);
@@ -100,6 +100,18 @@ std::optional<QByteArray> TScannerList::CaptureScannerSettings(const TScanSettin
 }
 
 TDeviceSource* TScannerList::Source() {
+  // A scanner that fell silent is opened anew (never another one instead);
+  // its old handle is never used again.
+  if (source_ && source_->Abandoned()) {
+    const QString description = source_->Description();
+    source_.reset();
+    try {
+      source_ = OpenScanner(description);
+    } catch (const TAcquisitionError& error) {
+      ui_.ShowMessage(error.Message());
+    }
+    return source_.get();
+  }
   if (!source_ && !sources_.isEmpty()) {
     try {
       source_ = OpenScanner(sources_.front());

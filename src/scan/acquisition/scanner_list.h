@@ -55,7 +55,8 @@ class TScannerList {
   int CapturedDpi() const { return capturedDpi_; }
 
   // The selected source; without a selection the first scanner SANE lists,
-  // opened on first use. nullptr when there is no scanner at all.
+  // opened on first use; a source that fell silent is opened anew. nullptr
+  // when there is no scanner at all, or that one cannot be opened again.
   TDeviceSource* Source();
 
  private:
