@@ -17,6 +17,7 @@
 #include "escl_test_device.h"
 #include "libtiff_oracle.h"
 #include "profiles/profile_store.h"
+#include "scan/acquisition/scanner_list.h"
 #include "scan/acquisition/scanner_sources.h"
 
 namespace quorvane {
@@ -258,6 +259,58 @@ TEST_F(CliEsclScanTest, FindsTheRememberedNetworkScannerAgainAfterARestart) {
     EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err.toStdString();
     EXPECT_EQ(SavedPages(name).size(), 12u) << name;
   }
+}
+
+// The window's scanner list, with the messages it would show.
+class TListUi : public TScannerUi {
+ public:
+  QStringList Messages;
+  void ShowMessage(const QString& text) override { Messages << text; }
+  bool Confirm(const QString&) override { return true; }
+  bool EditScannerOptions(TDeviceOptions&) override { return true; }
+};
+
+// The window's next scan after the scanner fell silent: the scanner is opened
+// anew (the old handle waits inside the backend until it lets go, and is then
+// closed), and scans; while it is still busy the list says so and tries again.
+TEST_F(CliEsclScanTest, AfterTheScannerFellSilentTheWindowsNextScanOpensItAnew) {
+  QFile ini(home_.filePath("Vantel.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[SCANNER]\nSilenceSeconds=1\n");
+  ini.close();
+  const TEsclTestDevice device({.StallAt = 3});
+  ASSERT_TRUE(device.IsReady()) << device.Error().toStdString();
+  qputenv("SANE_CONFIG_DIR", device.SaneConfigDir().toUtf8());  // before SANE starts in this process
+  TListUi ui;
+  TScannerList list(ui);
+  list.FillScannerList();
+  list.SetCurrentIndex(static_cast<int>(list.Items().indexOf("eSCL Kestrow NetScan")));
+  TScanSettings settings;
+  settings.Farbe = kGrey;
+  settings.DPI = 100;
+  settings.InputSize = 1;
+  for (const char* scan : {"first", "next"}) {
+    SCOPED_TRACE(scan);
+    TDeviceSource* source = list.Source();
+    for (int tries = 0; !source && tries < 150; ++tries) {
+      QThread::msleep(200);
+      source = list.Source();
+    }
+    ASSERT_NE(source, nullptr) << ui.Messages.join('\n').toStdString();
+    EXPECT_FALSE(source->Abandoned());
+    source->Prepare(settings);
+    int pages = 0;
+    const TAcquireOutcome outcome = source->Acquire([&](TPage&&) { ++pages; });
+    // Each job of the device stalls in its third sheet.
+    EXPECT_EQ(pages, 2);
+    ASSERT_TRUE(outcome.Interrupted.has_value());
+    EXPECT_EQ(outcome.Interrupted->Message(), "Scan Fehler: Der Scanner antwortet nicht mehr (Seite 3)");
+    EXPECT_TRUE(source->Abandoned());
+  }
+  qunsetenv("SANE_CONFIG_DIR");
+  for (const QString& message : ui.Messages)
+    EXPECT_EQ(message, QString::fromUtf8("Scan Fehler: Der Scanner \u201eeSCL Kestrow NetScan (airscan:e0:Kestrow "
+                                         "NetScan)\u201c ist belegt."));
 }
 
 // The settings-only run as the editor does it: flatbed, 600 dpi and negative

@@ -21,18 +21,16 @@ class TCancelOnExit {
  public:
   explicit TCancelOnExit(TScanDevice& device) : device_(device) {}
   ~TCancelOnExit() {
-    if (!abandoned_) device_.Cancel();
+    if (!left_) device_.Cancel();
   }
-  void Abandon() {
-    abandoned_ = true;
-    device_.Abandon();
-  }
+  // The device was cancelled already and belongs to the thread still waiting for it.
+  void Leave() { left_ = true; }
   TCancelOnExit(const TCancelOnExit&) = delete;
   TCancelOnExit& operator=(const TCancelOnExit&) = delete;
 
  private:
   TScanDevice& device_;
-  bool abandoned_ = false;
+  bool left_ = false;
 };
 
 // The page being read when the scanner fell silent ends the stack; the pages before it stay.
@@ -107,8 +105,9 @@ TAcquireOutcome TDeviceSource::Acquire(const TPageArrived& pageArrived) {
     try {
       std::optional<TPage> page = ReadFrameAside(device_, staging_, scan, limit, [this] { return KeepReading(); });
       if (!page) {
-        // Its reader still waits inside the backend: the device is not touched again.
-        cancel.Abandon();
+        // Its reader still waits inside the backend: the device is not touched
+        // again, and is closed when the reader lets go of it.
+        cancel.Leave();
         abandoned_ = true;
         if (!CancelRequested()) return EndSilent(outcome);
         outcome.Cancelled = true;

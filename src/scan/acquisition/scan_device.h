@@ -76,9 +76,6 @@ class TScanDevice {
   // Throws TDeviceStatusError.
   virtual std::optional<std::size_t> Read(std::uint8_t* buffer, std::size_t size) = 0;
   virtual void Cancel() = 0;
-  // The device fell silent: it is left as it is from now on, since closing
-  // it would wait for it once more (a network scanner for many seconds).
-  virtual void Abandon() {}
 };
 
 }  // namespace quorvane

@@ -71,6 +71,7 @@ void TScannerList::SelectScanner() {
       std::unique_ptr<TDeviceSource> opened = OpenScanner(description);
       opened->RefreshCapabilities();
       source_ = std::move(opened);
+      reopen_.clear();
     }
   } catch (const std::exception& error) {
     ui_.ShowMessage(QString::fromUtf8(error.what()));
@@ -101,16 +102,20 @@ std::optional<QByteArray> TScannerList::CaptureScannerSettings(const TScanSettin
 
 TDeviceSource* TScannerList::Source() {
   // A scanner that fell silent is opened anew (never another one instead);
-  // its old handle is never used again.
+  // its old handle is never used again, and is closed once the backend lets
+  // it go. Until then the scanner may be busy: the next scan tries again.
   if (source_ && source_->Abandoned()) {
-    const QString description = source_->Description();
+    reopen_ = source_->Description();
     source_.reset();
+  }
+  if (!reopen_.isEmpty()) {
     try {
-      source_ = OpenScanner(description);
+      source_ = OpenScanner(reopen_);
+      reopen_.clear();
     } catch (const TAcquisitionError& error) {
       ui_.ShowMessage(error.Message());
+      return nullptr;
     }
-    return source_.get();
   }
   if (!source_ && !sources_.isEmpty()) {
     try {

@@ -56,13 +56,14 @@ class TScannerList {
 
   // The selected source; without a selection the first scanner SANE lists,
   // opened on first use; a source that fell silent is opened anew. nullptr
-  // when there is no scanner at all, or that one cannot be opened again.
+  // when there is no scanner at all, or that one cannot be opened again yet.
   TDeviceSource* Source();
 
  private:
   TScannerUi& ui_;
   int capturedDpi_ = 0;
   std::future<QStringList> listing_;
+  QString reopen_;  // the scanner that fell silent, to be opened anew
   QStringList sources_;
   QStringList items_;
   int current_ = -1;

@@ -54,7 +54,6 @@ class TStallingDevice : public testing::TFakeDevice {
     }
     ++cancelsWhileStalled_;
   }
-  void Abandon() override { abandoned_ = true; }
 
   bool Stalled() const {
     const std::lock_guard lock(mutex_);
@@ -64,7 +63,6 @@ class TStallingDevice : public testing::TFakeDevice {
     const std::lock_guard lock(mutex_);
     return cancelsWhileStalled_;
   }
-  bool Abandoned() const { return abandoned_; }
   void Release() {
     {
       const std::lock_guard lock(mutex_);
@@ -81,7 +79,6 @@ class TStallingDevice : public testing::TFakeDevice {
   bool stalled_ = false;
   bool released_ = false;
   int cancelsWhileStalled_ = 0;
-  bool abandoned_ = false;
 };
 
 struct TSilenceCase {
@@ -141,10 +138,9 @@ TEST_P(SilentScanner, EndsTheStackWhileTheBackendStillHoldsTheRead) {
   }
   EXPECT_EQ(error, QString::fromUtf8(c.error));
   EXPECT_TRUE(source->Abandoned());
-  EXPECT_TRUE(device.Abandoned()) << "closing it would wait for the backend once more";
 
   // The reader keeps the device until the backend lets its read go; it then
-  // ends by itself and starts no other page.
+  // ends by itself, lets go of the device (closing it) and starts no other page.
   source.reset();
   EXPECT_FALSE(*gone);
   EXPECT_EQ(device.Starts, c.stallAt);

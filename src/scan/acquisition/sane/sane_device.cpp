@@ -24,7 +24,6 @@ TSaneDevice::TSaneDevice(const QString& name) {
 }
 
 TSaneDevice::~TSaneDevice() {
-  if (abandoned_) return;
   sane_cancel(handle_);
   sane_close(handle_);
 }

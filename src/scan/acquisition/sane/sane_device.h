@@ -8,7 +8,8 @@
 
 namespace quorvane {
 
-// An open SANE device. Closing cancels a frame still running.
+// An open SANE device. Closing cancels a frame still running; a device that
+// fell silent is closed by the last of its owners, the thread that waited for it.
 class TSaneDevice : public TScanDevice {
  public:
   explicit TSaneDevice(const QString& name);  // throws TDeviceStatusError
@@ -25,13 +26,11 @@ class TSaneDevice : public TScanDevice {
   SANE_Parameters Parameters() override;
   std::optional<std::size_t> Read(std::uint8_t* buffer, std::size_t size) override;
   void Cancel() override;
-  void Abandon() override { abandoned_ = true; }
 
  private:
   const SANE_Option_Descriptor& Descriptor(int index) const;
 
   SANE_Handle handle_ = nullptr;
-  bool abandoned_ = false;
 };
 
 }  // namespace quorvane
