@@ -40,16 +40,18 @@ std::size_t PageFileBlocks(int sheet) {
   return (bytes + 4095) / 4096 * 4096;
 }
 
-// A tmpfs of `bytes` mounted on `folder` while this lives.
+// A tmpfs of `bytes` mounted on `folder` while this lives; `more` adds to its
+// options ("nr_inodes=1": full before the first folder), `flags` to the mount's.
 class TSmallDisk {
  public:
-  TSmallDisk(const QString& folder, std::size_t bytes) : folder_(QFile::encodeName(folder).toStdString()) {
+  TSmallDisk(const QString& folder, std::size_t bytes, const std::string& more = {}, unsigned long flags = 0)
+      : folder_(QFile::encodeName(folder).toStdString()) {
     if (::geteuid() != 0) {
       skipReason_ = "mounting a small file system needs root";
       return;
     }
-    const std::string options = "size=" + std::to_string(bytes);
-    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    const std::string options = "size=" + std::to_string(bytes) + (more.empty() ? "" : "," + more);
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", flags, options.c_str()) != 0) {
       skipReason_ = std::string("tmpfs cannot be mounted here: ") + std::strerror(errno);
       return;
     }
@@ -189,6 +191,50 @@ TEST_F(CliScanFullDiskTest, PagesAreAcknowledgedOnlyOnceTheJobFolderHoldsThem) {
     const QString kept = QString("Die %1 Seiten bleiben erhalten: quorvane-cli recover").arg(c.offeredPages);
     EXPECT_EQ(result.err.contains(kept), c.offeredPages > 0) << result.err.toStdString();
     EXPECT_EQ(result.err.contains("bleiben erhalten"), c.offeredPages > 0) << result.err.toStdString();
+  }
+}
+
+// A job folder that cannot be made: the scan does not start, since its pages
+// would live in memory only, and the folder is named with the system's reason.
+TEST_F(CliScanFullDiskTest, WithoutAJobFolderNothingIsScanned) {
+  enum Jobs { kFile, kNoRoom, kReadOnly };
+  const struct {
+    const char* title;
+    Jobs jobs;
+    const char* reason;
+  } cases[] = {
+      {"the jobs folder is a file", kFile, "ein Teil des Pfads ist kein Ordner"},
+      {"the jobs folder's disk is full", kNoRoom, "der Datentr\u00e4ger ist voll"},
+      {"the jobs folder's disk is read-only", kReadOnly, "der Datentr\u00e4ger ist schreibgesch\u00fctzt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Prepare();
+    std::optional<TSmallDisk> jobs;
+    if (c.jobs == kFile) {
+      ASSERT_TRUE(QDir(home_.filePath("jobs")).removeRecursively());
+      QFile file(home_.filePath("jobs"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    } else {
+      jobs.emplace(home_.filePath("jobs"), 64 * 1024, c.jobs == kNoRoom ? "nr_inodes=1" : "",
+                   c.jobs == kReadOnly ? MS_RDONLY : 0);
+      if (!jobs->SkipReason().empty()) GTEST_SKIP() << jobs->SkipReason();
+    }
+
+    const CliResult result =
+        testing::RunCli(home_.path(), {"scan", "--source", "folder:" + home_.filePath("stack"), "--profile", "Post"});
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    const QString told = QString::fromUtf8("quorvane-cli: Der Ordner \u201e%1/job-").arg(home_.filePath("jobs"));
+    const QString why = QString::fromUtf8("\u201c f\u00fcr die Seiten des Scans kann nicht angelegt werden: %1.\n")
+                            .arg(QString::fromUtf8(c.reason));
+    EXPECT_TRUE(result.err.contains(told) && result.err.contains(why)) << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains("Page:")) << result.out.toStdString();
+    const QString log = Log();
+    EXPECT_FALSE(log.contains("New Scan Job")) << log.toStdString();
+    EXPECT_TRUE(log.contains("kann nicht angelegt werden")) << log.toStdString();
+    EXPECT_TRUE(QDir(home_.filePath("out")).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(OfferedPages(), 0);
+    if (c.jobs == kFile) QFile::remove(home_.filePath("jobs"));
   }
 }
 

@@ -85,7 +85,8 @@ TJobOutcome TScanJob::CloseAfter(const std::function<TJobOutcome()>& steps) {
 
 TJobOutcome TScanJob::RunScanJob(const TJobSettings& settings) {
   BeginJob(settings);
-  OpenPageStore();
+  // Pages held only in memory would be gone with the program: without a job folder nothing is scanned.
+  if (!OpenPageStore()) return CloseAfter([] { return TJobOutcome::NothingToSave; });
   StartTextRecognition();
   StartUpright();
   return CloseAfter([this] {
@@ -152,7 +153,7 @@ void TScanJob::AdoptReadablePages() {
   ui_.PageListChanged();
 }
 
-void TScanJob::OpenPageStore() {
+bool TScanJob::OpenPageStore() {
   TJobInfo info;
   info.ProfileId = settings_.ProfileId;
   info.Title = settings_.Title;
@@ -161,10 +162,11 @@ void TScanJob::OpenPageStore() {
   try {
     store_ = std::make_unique<TPageStore>(JobFoldersRoot(), info);
     pages_.AttachStore(store_.get());
+    return true;
   } catch (const std::exception& error) {
-    // Without a job folder the pages stay in memory: the scan still works.
-    WriteLogMsg(QStringLiteral("Page store not available, pages stay in memory: ") +
-                QString::fromLocal8Bit(error.what()));
+    ui_.ShowMessage(ErrorText(error));
+    WriteLogMsg(QString::fromLocal8Bit(error.what()));
+    return false;
   }
 }
 

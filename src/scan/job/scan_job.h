@@ -159,7 +159,8 @@ class TScanJob {
   bool ConfirmDiscard();
   // Runs `steps`, then closes the job with their outcome on every path.
   TJobOutcome CloseAfter(const std::function<TJobOutcome()>& steps);
-  void OpenPageStore();
+  // The job folder its pages go to; false (told and logged) when it cannot be made.
+  bool OpenPageStore();
   // The recovered pages that read, into the list; the others are named.
   void AdoptReadablePages();
   // Ends the job; the folder goes or stays as the outcome says.

@@ -13,11 +13,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
 #include "profiles/atomic_file.h"
+#include "scan/store/file_error_reason.h"
 #include "scan/store/page_file.h"
 #include "shell/log.h"
 
@@ -96,25 +99,44 @@ TPageStore::TPageStore(const QString& root, const TJobInfo& info) : info_(info) 
                            .arg(info.Started.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
                            .arg(QCoreApplication::applicationPid());
   folder_ = QDir(root).filePath(name);
-  if (!QDir().mkpath(folder_))
-    Fail(QStringLiteral("Der Ordner \u201e%1\u201c f\u00fcr die Seiten des Scans kann nicht angelegt werden.")
-             .arg(folder_));
+  // The jobs folder is made on first use; the job's own folder is made
+  // separately so that the system's reason for a refusal can be told.
+  QDir().mkpath(root);
+  const bool created = ::mkdir(QFile::encodeName(folder_).constData(), 0777) == 0;
+  const int error = created ? 0 : errno;
+  if (!created && !(error == EEXIST && QFileInfo(folder_).isDir())) {
+    WriteLogMsg(
+        QStringLiteral("Job folder %1 not created: %2").arg(folder_, QString::fromLocal8Bit(std::strerror(error))));
+    Fail(QStringLiteral("Der Ordner \u201e%1\u201c f\u00fcr die Seiten des Scans kann nicht angelegt werden: %2.")
+             .arg(folder_, QString::fromStdString(FileErrorReason(error))));
+  }
+  try {
+    Initialise();
+  } catch (...) {
+    // A folder without its job's files would be offered as an empty job.
+    lock_.reset();
+    if (created) RemoveFolderEntries(folder_);
+    throw;
+  }
+}
+
+void TPageStore::Initialise() {
   lock_ = LockFolder(folder_);
   if (!lock_)
     Fail(QStringLiteral("Der Ordner \u201e%1\u201c f\u00fcr die Seiten des Scans l\u00e4sst sich nicht sperren.")
              .arg(folder_));
   QSettings settings(QDir(folder_).filePath(kInfoFile), QSettings::IniFormat);
-  settings.setValue(QStringLiteral("ProfileId"), info.ProfileId);
-  settings.setValue(QStringLiteral("Title"), info.Title);
-  settings.setValue(QStringLiteral("Started"), info.Started.toString(Qt::ISODateWithMs));
+  settings.setValue(QStringLiteral("ProfileId"), info_.ProfileId);
+  settings.setValue(QStringLiteral("Title"), info_.Title);
+  settings.setValue(QStringLiteral("Started"), info_.Started.toString(Qt::ISODateWithMs));
   settings.sync();
   if (settings.status() != QSettings::NoError)
     Fail(QStringLiteral("Die Datei \u201e%1\u201c kann nicht geschrieben werden.")
              .arg(QDir(folder_).filePath(kInfoFile)));
   // Whole or not at all: a recovery must never run from half of the settings.
-  if (!info.Settings.isEmpty()) {
+  if (!info_.Settings.isEmpty()) {
     try {
-      WriteFileAtomically(QDir(folder_).filePath(kSettingsFile), info.Settings);
+      WriteFileAtomically(QDir(folder_).filePath(kSettingsFile), info_.Settings);
     } catch (const std::exception& error) {
       WriteLogMsg(QStringLiteral("Job settings not written: ") + QString::fromUtf8(error.what()));
       Fail(QStringLiteral("Die Datei \u201e%1\u201c kann nicht geschrieben werden.")

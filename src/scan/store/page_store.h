@@ -43,7 +43,8 @@ struct TJobInfo {
 // whether RemoveFolder() or SetAside() ends it, or whether it stays.
 class TPageStore {
  public:
-  // A new job folder below root. Throws std::runtime_error naming the folder.
+  // A new job folder below root. Throws std::runtime_error naming the folder
+  // (with the system's reason when it cannot be made); a folder it made is then gone again.
   TPageStore(const QString& root, const TJobInfo& info);
   // Takes over the folder of a job whose process ended: its pages are
   // Pages(), page files whose header cannot be read are DamagedFiles().
@@ -100,6 +101,8 @@ class TPageStore {
     std::string file;
     bool replaces = false;  // the file already holds the page this one replaces
   };
+  // The new folder's lock and job files.
+  void Initialise();
   void StartWriter();
   void WriterLoop();
   void WriteOne(const TPending& pending);
