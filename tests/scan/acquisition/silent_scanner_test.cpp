@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -26,7 +27,7 @@ namespace {
 // is destroyed.
 class TStallingDevice : public testing::TFakeDevice {
  public:
-  explicit TStallingDevice(std::shared_ptr<bool> gone) : gone_(std::move(gone)) {
+  explicit TStallingDevice(std::shared_ptr<std::atomic<bool>> gone) : gone_(std::move(gone)) {
     AddString(SANE_NAME_SCAN_SOURCE, {"ADF"}, "ADF");
     ReadLimit = 16;
   }
@@ -72,7 +73,7 @@ class TStallingDevice : public testing::TFakeDevice {
   }
 
  private:
-  std::shared_ptr<bool> gone_;
+  std::shared_ptr<std::atomic<bool>> gone_;
   int readsOnPage_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -104,7 +105,7 @@ class SilentScanner : public ::testing::TestWithParam<TSilenceCase> {
 
 TEST_P(SilentScanner, EndsTheStackWhileTheBackendStillHoldsTheRead) {
   const TSilenceCase& c = GetParam();
-  const auto gone = std::make_shared<bool>(false);
+  const auto gone = std::make_shared<std::atomic<bool>>(false);
   auto owned = std::make_unique<TStallingDevice>(gone);
   TStallingDevice& device = *owned;
   device.PagesInFeeder = 5;

@@ -160,6 +160,24 @@ TEST_F(ScanJobTest, MissingFolderEndsTheJobBeforeTheScan) {
   EXPECT_EQ(ui.closed, 1);
 }
 
+// Pages held in memory only would be lost with the program: without a job
+// folder the scanner is not started, and the user is told which folder failed.
+TEST_F(ScanJobTest, AJobFolderThatCannotBeMadeEndsTheJobBeforeTheScan) {
+  QFile notAFolder(home.filePath("jobs"));
+  ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+  source.sheets = {{64}};
+  EXPECT_EQ(RunScan(), TJobOutcome::NothingToSave);
+  ASSERT_EQ(ui.messages.size(), 1);
+  const QString message = ui.messages.front();
+  EXPECT_TRUE(message.startsWith(QString::fromUtf8("Der Ordner \u201e%1/job-").arg(home.filePath("jobs"))));
+  EXPECT_TRUE(message.endsWith(QString::fromUtf8(
+      "\u201c f\u00fcr die Seiten des Scans kann nicht angelegt werden: ein Teil des Pfads ist kein Ordner.")));
+  EXPECT_TRUE(LogLines().contains(message));
+  EXPECT_EQ(source.acquisitions, 0);
+  EXPECT_TRUE(ui.dialogNames.isEmpty());
+  EXPECT_EQ(ui.closed, 1);
+}
+
 // The job runs from the profile as it was when it started: a profile edited
 // or deleted while the dialog is open changes neither folder, format nor counter.
 TEST_F(ScanJobTest, TheProfileAsItWasAtTheStartDecides) {
