@@ -16,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 // While the scanner sends nothing, the caller's hook still runs this often.
 constexpr std::chrono::milliseconds kHookInterval(50);
+// After a stop, how long the backend may take to end the page before the wait gives up on it.
+constexpr std::chrono::milliseconds kStopGrace(2000);
 
 // What the reader thread and the waiting thread share; the reader holds it
 // too, so it outlives a wait that gave up.
@@ -114,7 +116,10 @@ std::optional<TPage> ReadFrameAside(const std::shared_ptr<TScanDevice>& device,
     if (idle && !handover->asking && !handover->done && !stopped) {
       lock.unlock();
       // Stopped while the scanner keeps a read waiting: cancelled now, not after it.
-      if (!ask()) device->Cancel();
+      if (!ask()) {
+        device->Cancel();
+        deadline = std::min(deadline, Clock::now() + kStopGrace);
+      }
       lock.lock();
     }
   }

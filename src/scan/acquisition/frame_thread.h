@@ -22,7 +22,9 @@ namespace quorvane {
 // `keepReading` runs on the calling thread after every read and, while the
 // scanner sends nothing, every few tens of milliseconds, so a window stays
 // alive; once it says no it is not asked again and the frame is cancelled as
-// ReadFrame does (SANE_STATUS_CANCELLED). Throws TDeviceStatusError.
+// ReadFrame does (SANE_STATUS_CANCELLED); a backend that does not let go of
+// the read within two seconds of that is left as after a silence. Throws
+// TDeviceStatusError.
 std::optional<TPage> ReadFrameAside(const std::shared_ptr<TScanDevice>& device,
                                     const std::shared_ptr<std::vector<std::uint8_t>>& staging,
                                     const TPreparedScan& scan, std::chrono::milliseconds limit,
