@@ -44,19 +44,8 @@ TEST(NetworkScannerInXvfb, TileClickScansTheFeederOfTheRememberedNetworkScanner)
   qputenv("SANE_CONFIG_DIR", device.SaneConfigDir().toUtf8());
 
   const QString output = testing::WidgetTestRoot() + QStringLiteral("/Netz");
-  ASSERT_TRUE(QDir().mkpath(output));
-  QFile::remove(DataFolder() + QStringLiteral("/Vantel.dat"));
-  SetLastScanner(QStringLiteral("eSCL Kestrow NetScan"));
   TProfileStore dm;
-  dm.LoadProfiles();
-  InsertNewProfile(dm.MemData);
-  dm.MemData.SetValue(pfVantelTitel, QStringLiteral("Netzwerkscanner"));
-  dm.MemData.SetValue(pfFarbe, 1);
-  dm.MemData.SetValue(pfDPI, 300);
-  dm.MemData.SetValue(pfInputSize, 1);
-  dm.MemData.SetValue(pfFolder, output);
-  dm.MemData.SetValue(pfAutoFileNameVar, QStringLiteral("Netz"));
-  dm.MemData.Post();
+  testing::UseNetworkScannerProfile(dm, output, 1, 300, QStringLiteral("Netz"));
 
   TMainWindow window(dm);
   ASSERT_TRUE(window.Initialize());

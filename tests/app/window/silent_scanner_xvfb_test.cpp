@@ -51,19 +51,8 @@ TEST(SilentScannerInXvfb, TheWindowAnswersWhileTheScannerIsSilentAndItsCancelEnd
   ini.close();
 
   const QString output = testing::WidgetTestRoot() + QStringLiteral("/Still");
-  ASSERT_TRUE(QDir().mkpath(output));
-  QFile::remove(DataFolder() + QStringLiteral("/Vantel.dat"));
-  SetLastScanner(QStringLiteral("eSCL Kestrow NetScan"));
   TProfileStore dm;
-  dm.LoadProfiles();
-  InsertNewProfile(dm.MemData);
-  dm.MemData.SetValue(pfVantelTitel, QStringLiteral("Netzwerkscanner"));
-  dm.MemData.SetValue(pfFarbe, 3);
-  dm.MemData.SetValue(pfDPI, 100);
-  dm.MemData.SetValue(pfInputSize, 1);
-  dm.MemData.SetValue(pfFolder, output);
-  dm.MemData.SetValue(pfAutoFileNameVar, QStringLiteral("Still"));
-  dm.MemData.Post();
+  testing::UseNetworkScannerProfile(dm, output, 3, 100, QStringLiteral("Still"));
 
   TMainWindow window(dm);
   ASSERT_TRUE(window.Initialize());

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QWidget>
 
 #include "app/main_window.h"
+#include "profiles/new_profile.h"
+#include "profiles/profile_store.h"
 #include "profiles/widgets/tile_board.h"
 #include "profiles/widgets/tile_item.h"
+#include "scan/acquisition/scanner_list.h"
+#include "shell/client_routines.h"
 
 namespace quorvane::testing {
 
@@ -74,6 +79,21 @@ TTileItem* TileTitled(TMainWindow& window, const QString& title) {
     if (candidate->text() == title) return candidate;
   }
   return nullptr;
+}
+
+void UseNetworkScannerProfile(TProfileStore& dm, const QString& output, int farbe, int dpi, const QString& name) {
+  ASSERT_TRUE(QDir().mkpath(output));
+  QFile::remove(DataFolder() + QStringLiteral("/Vantel.dat"));
+  SetLastScanner(QStringLiteral("eSCL Kestrow NetScan"));
+  dm.LoadProfiles();
+  InsertNewProfile(dm.MemData);
+  dm.MemData.SetValue(pfVantelTitel, QStringLiteral("Netzwerkscanner"));
+  dm.MemData.SetValue(pfFarbe, farbe);
+  dm.MemData.SetValue(pfDPI, dpi);
+  dm.MemData.SetValue(pfInputSize, 1);
+  dm.MemData.SetValue(pfFolder, output);
+  dm.MemData.SetValue(pfAutoFileNameVar, name);
+  dm.MemData.Post();
 }
 
 }  // namespace quorvane::testing

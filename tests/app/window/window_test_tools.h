@@ -8,6 +8,7 @@
 
 namespace quorvane {
 class TMainWindow;
+class TProfileStore;
 class TTileItem;
 }  // namespace quorvane
 
@@ -41,6 +42,11 @@ bool XKeys(const QStringList& keys);
 
 // The page count qpdf reads from the document, -1 when it cannot.
 int PdfPageCount(const QString& pdf);
+
+// The data folder's only profile, "Netzwerkscanner": the eSCL test device's
+// scanner, remembered as the window's, scanning A4 at `dpi` in colour mode
+// `farbe` and saving as `name` into `output`.
+void UseNetworkScannerProfile(TProfileStore& dm, const QString& output, int farbe, int dpi, const QString& name);
 
 // The board's profile tile with that title, or nullptr.
 TTileItem* TileTitled(TMainWindow& window, const QString& title);
