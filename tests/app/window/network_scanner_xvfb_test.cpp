@@ -57,18 +57,7 @@ TEST(NetworkScannerInXvfb, TileClickScansTheFeederOfTheRememberedNetworkScanner)
   ASSERT_NE(tile, nullptr);
 
   int pagesWhenAsked = -1;
-  std::function<void()> answer = [&] {
-    if (!dialog.isVisible()) {
-      QTimer::singleShot(50, answer);
-      return;
-    }
-    pagesWhenAsked = window.ScanView().PageView()->model()->rowCount();
-    QLineEdit* name = dialog.FileNameTextEdit();
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(name, QStringLiteral("Netzstapel"));
-    QTest::keyClick(name, Qt::Key_Return);
-  };
-  QTimer::singleShot(50, answer);
+  testing::NameWhenAsked(window, dialog, QStringLiteral("Netzstapel"), pagesWhenAsked);
   QTest::mouseClick(tile, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return pagesWhenAsked >= 0 && !window.TileBoard().ActiveDetailTile(); }, 120000))
       << "status: " << window.ScanView().StatusText().toStdString();

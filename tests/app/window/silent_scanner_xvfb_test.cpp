@@ -79,19 +79,8 @@ TEST(SilentScannerInXvfb, TheWindowAnswersWhileTheScannerIsSilentAndItsCancelEnd
     });
   };
   int pagesWhenAsked = -1;
-  std::function<void()> answer = [&] {
-    if (!dialog.isVisible()) {
-      QTimer::singleShot(50, answer);
-      return;
-    }
-    pagesWhenAsked = window.ScanView().PageView()->model()->rowCount();
-    QLineEdit* name = dialog.FileNameTextEdit();
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(name, QStringLiteral("Stillstand"));
-    QTest::keyClick(name, Qt::Key_Return);
-  };
+  testing::NameWhenAsked(window, dialog, QStringLiteral("Stillstand"), pagesWhenAsked);
   QTimer::singleShot(50, cancelWhenSilent);
-  QTimer::singleShot(50, answer);
   QTest::mouseClick(tile, Qt::LeftButton);
   ASSERT_TRUE(WaitFor([&] { return pagesWhenAsked >= 0 && !window.TileBoard().ActiveDetailTile(); }, 120000))
       << "status: " << window.ScanView().StatusText().toStdString();

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include <QDir>
+#include <QTimer>
+#include <QListView>
+#include <QLineEdit>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -13,6 +19,8 @@
 #include "profiles/profile_store.h"
 #include "profiles/widgets/tile_board.h"
 #include "profiles/widgets/tile_item.h"
+#include "scan/widgets/file_name_dlg.h"
+#include "scan/widgets/scan_view.h"
 #include "scan/acquisition/scanner_list.h"
 #include "shell/client_routines.h"
 
@@ -94,6 +102,22 @@ void UseNetworkScannerProfile(TProfileStore& dm, const QString& output, int farb
   dm.MemData.SetValue(pfFolder, output);
   dm.MemData.SetValue(pfAutoFileNameVar, name);
   dm.MemData.Post();
+}
+
+void NameWhenAsked(TMainWindow& window, TFileNameDlg& dialog, const QString& name, int& pagesWhenAsked) {
+  auto answer = std::make_shared<std::function<void()>>();
+  *answer = [&window, &dialog, name, &pagesWhenAsked, answer] {
+    if (!dialog.isVisible()) {
+      QTimer::singleShot(50, *answer);
+      return;
+    }
+    pagesWhenAsked = window.ScanView().PageView()->model()->rowCount();
+    QLineEdit* field = dialog.FileNameTextEdit();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, name);
+    QTest::keyClick(field, Qt::Key_Return);
+  };
+  QTimer::singleShot(50, *answer);
 }
 
 }  // namespace quorvane::testing

@@ -7,6 +7,7 @@
 #include <QTest>
 
 namespace quorvane {
+class TFileNameDlg;
 class TMainWindow;
 class TProfileStore;
 class TTileItem;
@@ -47,6 +48,10 @@ int PdfPageCount(const QString& pdf);
 // scanner, remembered as the window's, scanning A4 at `dpi` in colour mode
 // `farbe` and saving as `name` into `output`.
 void UseNetworkScannerProfile(TProfileStore& dm, const QString& output, int farbe, int dpi, const QString& name);
+
+// Once the file-name dialog shows: the scan view's thumbnails counted into
+// `pagesWhenAsked`, then `name` typed over the proposal and Return pressed.
+void NameWhenAsked(TMainWindow& window, TFileNameDlg& dialog, const QString& name, int& pagesWhenAsked);
 
 // The board's profile tile with that title, or nullptr.
 TTileItem* TileTitled(TMainWindow& window, const QString& title);
