@@ -289,14 +289,20 @@ TEST_F(CliEsclScanTest, AfterTheScannerFellSilentTheWindowsNextScanOpensItAnew) 
   settings.Farbe = kGrey;
   settings.DPI = 100;
   settings.InputSize = 1;
+  QStringList refusals;
   for (const char* scan : {"first", "next"}) {
     SCOPED_TRACE(scan);
-    TDeviceSource* source = list.Source();
+    // Until the backend lets the silent page go, the scanner is busy: the next scan tries again.
+    TDeviceSource* source = nullptr;
     for (int tries = 0; !source && tries < 150; ++tries) {
-      QThread::msleep(200);
-      source = list.Source();
+      try {
+        source = list.Source();
+      } catch (const TAcquisitionError& busy) {
+        refusals << busy.Message();
+        QThread::msleep(200);
+      }
     }
-    ASSERT_NE(source, nullptr) << ui.Messages.join('\n').toStdString();
+    ASSERT_NE(source, nullptr) << refusals.join('\n').toStdString();
     EXPECT_FALSE(source->Abandoned());
     source->Prepare(settings);
     int pages = 0;
@@ -308,7 +314,8 @@ TEST_F(CliEsclScanTest, AfterTheScannerFellSilentTheWindowsNextScanOpensItAnew) 
     EXPECT_TRUE(source->Abandoned());
   }
   qunsetenv("SANE_CONFIG_DIR");
-  for (const QString& message : ui.Messages)
+  EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.join('\n').toStdString();
+  for (const QString& message : refusals)
     EXPECT_EQ(message, QString::fromUtf8("Scan Fehler: Der Scanner \u201eeSCL Kestrow NetScan (airscan:e0:Kestrow "
                                          "NetScan)\u201c ist belegt."));
 }

@@ -109,21 +109,10 @@ TDeviceSource* TScannerList::Source() {
     source_.reset();
   }
   if (!reopen_.isEmpty()) {
-    try {
-      source_ = OpenScanner(reopen_);
-      reopen_.clear();
-    } catch (const TAcquisitionError& error) {
-      ui_.ShowMessage(error.Message());
-      return nullptr;
-    }
+    source_ = OpenScanner(reopen_);
+    reopen_.clear();
   }
-  if (!source_ && !sources_.isEmpty()) {
-    try {
-      source_ = OpenScanner(sources_.front());
-    } catch (const TAcquisitionError& error) {
-      ui_.ShowMessage(error.Message());
-    }
-  }
+  if (!source_ && !sources_.isEmpty()) source_ = OpenScanner(sources_.front());
   return source_.get();
 }
 

@@ -56,7 +56,9 @@ class TScannerList {
 
   // The selected source; without a selection the first scanner SANE lists,
   // opened on first use; a source that fell silent is opened anew. nullptr
-  // when there is no scanner at all, or that one cannot be opened again yet.
+  // when there is no scanner at all; throws TAcquisitionError when the
+  // scanner cannot be opened (busy after a silence, gone), and the next call
+  // tries again.
   TDeviceSource* Source();
 
  private:

@@ -40,15 +40,16 @@ bool TScanJob::NewScanJob() {
   WriteLogMsg(QStringLiteral("New Scan Job - ") + settings_.Title);
   // Scanning a stack that could only be thrown away afterwards wastes the user's time.
   if (!CanSaveDocuments()) return false;
-  TAcquisitionSource* source = source_();
-  if (!source) {
-    const QString text = QStringLiteral("Scan Fehler: ") + QStringLiteral("Kein Scanner gefunden.");
-    ui_.ShowMessage(text);
-    WriteLogMsg(text);
-    return false;
-  }
   bool result = false;
   try {
+    // A scanner that cannot be opened (busy, gone) says so itself: one message, not two.
+    TAcquisitionSource* source = source_();
+    if (!source) {
+      const QString text = QStringLiteral("Scan Fehler: ") + QStringLiteral("Kein Scanner gefunden.");
+      ui_.ShowMessage(text);
+      WriteLogMsg(text);
+      return false;
+    }
     source->RefreshCapabilities();
     if (source->PaperState().IsEmptyFeeder()) {
       const QString text = QStringLiteral("Bitte legen Sie Papier ein.");

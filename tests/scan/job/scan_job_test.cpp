@@ -272,6 +272,19 @@ TEST_F(ScanJobTest, ScannerProblemsEndTheJobBeforeTheDialog) {
   }
 }
 
+// A scanner that cannot be opened (busy while a silent page is still held, or
+// gone) is named once, in its own words: no "Kein Scanner gefunden" after it.
+TEST_F(ScanJobTest, AScannerThatCannotBeOpenedIsNamedOnce) {
+  TScanJob job(pages, ui, backup, []() -> TAcquisitionSource* {
+    throw TAcquisitionError(TAcquisitionErrorKind::DeviceError,
+                            QString::fromUtf8("Der Scanner \u201eNetz\u201c ist belegt."));
+  });
+  EXPECT_EQ(job.RunScanJob(ProfileJobSettings(dm)), TJobOutcome::NothingToSave);
+  EXPECT_EQ(ui.messages, QStringList{QString::fromUtf8("Scan Fehler: Der Scanner \u201eNetz\u201c ist belegt.")});
+  EXPECT_TRUE(ui.dialogNames.isEmpty());
+  EXPECT_EQ(ui.closed, 1);
+}
+
 TEST_F(ScanJobTest, PagesBeforeAJamAreKeptForSaving) {
   SetProfile({{pfSaveAsTif, true}});
   source.sheets = {{64}, {72}, {80}, {88}};
