@@ -175,7 +175,7 @@ TJobOutcome TScanJob::RunJob() {
   AwaitUprightPages();
   // Every scanned page on disk before the steps that take time: a job ended
   // during them must not lose the last pages of the stack.
-  if (store_) store_->Flush();
+  store_->Flush();
   ReportStoreFailure();
   if (backup_.DoBackupAsTif) SaveBackupTiff();
   return ProcessPages();

@@ -118,11 +118,6 @@ void TScanJob::StorePage(TPage&& page) {
   const std::optional<double> share =
       settings_.RemoveBlankPages ? std::optional<double>(MajorityColourShare(page.Bitmap.View())) : std::nullopt;
   PlaceUprightPages();
-  // Without a job folder (it could not be made) the page stays in memory and counts at once.
-  if (!store_) {
-    AcknowledgePage(std::make_shared<TStoredPage>(std::move(page)), share);
-    return;
-  }
   const std::shared_ptr<TStoredPage> stored = store_->Add(std::move(page));
   // The next sheet is drawn only once this page's file is written, so a page
   // the folder does not take stops the feeder before another one is lost.
