@@ -114,17 +114,19 @@ QString SaveErrorText(const std::exception& error, const QString& path) {
   return text + u'.';
 }
 
+enum class TDocumentFormat { Pdf, Tiff, RawTiff };
+
 // The save step: the writer for the format, framed by the log lines.
-TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, bool saveAsTif,
+TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, TDocumentFormat format,
                          AtomicFileSink::TExisting existing, const TPDFWriterSettings& pdf) {
   TSaveResult result;
-  result.Path = saveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath;
+  result.Path = format == TDocumentFormat::Tiff ? ReplaceFileExt(targetPath, ".tif") : targetPath;
   try {
     WriteLogMsg("Prepare save " + result.Path);
-    if (saveAsTif)
-      WriteTiff(pages, result.Path, existing);
-    else
+    if (format == TDocumentFormat::Pdf)
       WritePdf(pages, result.Path, existing, pdf);
+    else
+      WriteTiff(pages, result.Path, existing);
     WriteLogMsg("Save to " + result.Path);
   } catch (const std::exception& error) {
     const auto* pageFileError = dynamic_cast<const TPageFileError*>(&error);
@@ -178,21 +180,25 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
                       const TSaveOptions& options) {
   if (indices.empty()) {
     // An empty file under the document's name would pass for a saved document.
-    const TSaveResult nothing{options.SaveAsTif ? ReplaceFileExt(targetPath, ".tif") : targetPath, kNoPageLeft,
-                              TSaveFailure::Other};
+    const TSaveResult nothing{options.SaveAsTif && !options.Raw ? ReplaceFileExt(targetPath, ".tif") : targetPath,
+                              kNoPageLeft, TSaveFailure::Other};
     WriteLogMsg("Save Error " + nothing.Error + " " + nothing.Path);
     return nothing;
   }
   TDocumentPages pages(pageList, indices);
+  const TDocumentFormat format = options.Raw         ? TDocumentFormat::RawTiff
+                                 : options.SaveAsTif ? TDocumentFormat::Tiff
+                                                     : TDocumentFormat::Pdf;
+  // A raw copy keeps the parameters as acquired.
   // A PDF/A holds black-and-white pages in JBIG2, the smallest lossless coding.
-  pages.Prepare(targetPath, options.OutputSize, options.Jbig2 || options.PdfA);
-  if (options.PageText && !options.SaveAsTif) pages.SetText(options.PageText);
+  if (format != TDocumentFormat::RawTiff) pages.Prepare(targetPath, options.OutputSize, options.Jbig2 || options.PdfA);
+  if (options.PageText && format == TDocumentFormat::Pdf) pages.SetText(options.PageText);
   pages.SetProgress(options.Progress);
   TPDFWriterSettings pdf;
   pdf.PdfA = options.PdfA;
   pages.SetCancel(options.Cancelled);
   return SaveDocument(
-      pages, targetPath, options.SaveAsTif,
+      pages, targetPath, format,
       options.ReplaceExisting ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused, pdf);
 }
 

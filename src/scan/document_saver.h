@@ -33,6 +33,9 @@ struct TSaveOptions {
   // without PDF/A when asked for).
   bool PdfA = false;
   bool Jbig2 = false;
+  // An uncompressed TIFF of the pages as acquired, as the backup copy is
+  // written, exactly at the target path (no ".tif" put in its place).
+  bool Raw = false;
   // Set: once it holds true, the save stops before the next page and writes
   // nothing (read from the saving thread; set from any).
   const std::atomic<bool>* Cancelled = nullptr;

@@ -205,10 +205,12 @@ TEST_F(CliSaveTest, UnreadableFilesAreNamedAndTheRestIsSaved) {
     const CliResult result =
         Save({c.raw ? "--raw" : "--tiff", "-o", c.raw ? tiff : stem + ".pdf", "sheet.pbm", c.name, "photo.ppm"});
     EXPECT_EQ(result.exitCode, 5);
-    EXPECT_TRUE(result.err.contains(
-        QString("quorvane-cli: Die Bilddatei \"%1\" kann nicht gelesen werden: %2").arg(c.name, c.reason)))
+    EXPECT_TRUE(result.err.contains(QString("1 von 3 Bilddateien nicht gelesen: Die Bilddatei \"%1\" kann nicht "
+                                            "gelesen werden: %2")
+                                        .arg(c.name, c.reason)))
         << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains("quorvane-cli: 1 von 3 Bilddateien nicht gelesen, 2 Seiten gelesen"))
+    EXPECT_TRUE(
+        result.err.contains(QString::fromUtf8("quorvane-cli: Der Stapel ist nicht vollständig: 2 Seiten gelesen.")))
         << result.err.toStdString();
     EXPECT_EQ(result.out, tiff);
     EXPECT_EQ(testing::DecodeFileWithLibtiff(tiff.toStdString()).size(), 2u);
@@ -268,6 +270,29 @@ TEST_F(CliSaveTest, FailuresExitNonZeroAndLeaveNoFile) {
   }
   EXPECT_EQ(QDir(home_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(".qvtmp-"),
             QStringList{});
+}
+
+// A save runs as a scan job does: a document the target cannot take keeps the
+// pages in a job folder, and recover writes them later, exactly where asked,
+// even under a name with dots that no profile pattern would give.
+TEST_F(CliSaveTest, ADocumentTheTargetRefusesKeepsItsPagesForRecover) {
+  const QString refused = Path(QString(300, 'x') + ".tif");
+  const CliResult failed = Save({"--tiff", "-o", refused, "sheet.pbm", "photo.ppm"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_TRUE(failed.err.contains("Der Zielordner nimmt diesen Dateinamen nicht an")) << failed.err.toStdString();
+  EXPECT_TRUE(failed.err.contains("Die 2 Seiten bleiben erhalten: quorvane-cli recover")) << failed.err.toStdString();
+  EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+
+  const CliResult listed = testing::RunCli(home_.path(), {"recover", "--list"});
+  EXPECT_TRUE(listed.out.contains("\tsave\t2 Seiten\t")) << listed.out.toStdString();
+  const CliResult recovered = testing::RunCli(home_.path(), {"recover", "-o", Path("Akte v1.2.pdf")});
+  ASSERT_EQ(recovered.exitCode, 0) << recovered.err.toStdString();
+  EXPECT_EQ(recovered.out.trimmed(), Path("Akte v1.2.tif"));
+  const auto pages = testing::DecodeFileWithLibtiff(Path("Akte v1.2.tif").toStdString());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].width, 16u);
+  EXPECT_EQ(pages[1].width, 5u);
+  EXPECT_TRUE(testing::RunCli(home_.path(), {"recover", "--list"}).out.contains("Keine ungespeicherten Seiten."));
 }
 
 TEST_F(CliSaveTest, OcrWritesASearchablePdfInTheGivenLanguages) {

@@ -175,7 +175,8 @@ TEST_F(CliUprightJob, AScanTurnsAndStraightensAsItsProfileAsks) {
   const CliResult result = testing::RunCli(
       home.path(), {"scan", "--profile", "Post", "--source", "folder:" + home.filePath("stack"), "--name", "Stapel"});
   ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-  EXPECT_TRUE(result.out.contains(QString::fromUtf8("Seite 1 um 180° gedreht"))) << result.out.toStdString();
+  EXPECT_TRUE(result.err.contains(QString::fromUtf8("quorvane-cli: Seite 1 um 180° gedreht")))
+      << result.err.toStdString();
   ExpectUprightPages(home, home.filePath("out/Stapel.pdf"), {&drawn[0], &drawn[1], &drawn[2]});
 }
 

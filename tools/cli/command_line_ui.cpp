@@ -1,6 +1,9 @@
 #include "command_line_ui.h"
 
 #include "command_line.h"
+#include "interrupt_notice.h"
+#include "scan/pages/page_list.h"
+#include "shell/user_numbers.h"
 
 #include <QStringList>
 
@@ -17,12 +20,18 @@ QString ProgressStep(const QString& status) {
   return {};
 }
 
-}  // namespace
+// Says on stderr that `count` pages stay in their job folder and how to save them.
+void PrintPagesKept(int count) {
+  PrintError((count == 1 ? QStringLiteral("Die 1 Seite bleibt erhalten")
+                         : QStringLiteral("Die %1 Seiten bleiben erhalten").arg(count)) +
+             QStringLiteral(": quorvane-cli recover"));
+}
 
-int JobExitStatus(TJobOutcome outcome) {
+int ExitStatus(TJobOutcome outcome) {
   switch (outcome) {
     case TJobOutcome::Saved: return 0;
     case TJobOutcome::SavedIncomplete: return 5;
+    case TJobOutcome::SavedWithoutText: return 5;
     case TJobOutcome::SaveFailed: return 1;
     case TJobOutcome::NothingToSave: return 1;
     case TJobOutcome::Cancelled: return 3;
@@ -32,6 +41,18 @@ int JobExitStatus(TJobOutcome outcome) {
   throw std::logic_error("unknown job outcome");
 }
 
+}  // namespace
+
+int JobExitStatus(const TScanJob& job, TJobOutcome outcome) {
+  // A script must not take a document that lacks part of the stack for complete.
+  if (job.AcquisitionInterrupted())
+    PrintError(QStringLiteral("Der Stapel ist nicht vollst\u00e4ndig: %1 Seiten gelesen.").arg(job.ScannedPages()));
+  if (const int textless = job.PagesWithoutText(); textless > 0)
+    PrintError(CountedNoun(textless, QStringLiteral("Seite"), QStringLiteral("Seiten")) +
+               QStringLiteral(" ohne Text gespeichert."));
+  return ExitStatus(outcome);
+}
+
 void TCommandLineUi::ShowStatus(const QString& text) {
   // The job names each pass with pages in the status it shows before it (and during it).
   if (const QString step = ProgressStep(text); !step.isEmpty()) step_ = step;
@@ -39,6 +60,8 @@ void TCommandLineUi::ShowStatus(const QString& text) {
 }
 
 void TCommandLineUi::ShowMessage(const QString& text) { PrintError(text); }
+
+void TCommandLineUi::ShowPageNote(const QString& text) { PrintError(text); }
 
 TFileNameAnswer TCommandLineUi::AskFileNameDialog(const QString& fileName, bool showCustomerNumber) {
   ++dialogs_;
@@ -51,12 +74,8 @@ TFileNameAnswer TCommandLineUi::AskFileNameDialog(const QString& fileName, bool 
 
 void TCommandLineUi::ShowProgress(int done, int total) { ShowTerminalProgress(step_, done, total); }
 
-void PrintPagesKept(int count) {
-  PrintError((count == 1 ? QStringLiteral("Die 1 Seite bleibt erhalten")
-                         : QStringLiteral("Die %1 Seiten bleiben erhalten").arg(count)) +
-             QStringLiteral(": quorvane-cli recover"));
-}
-
 void TCommandLineUi::PagesKept(int count) { PrintPagesKept(count); }
+
+void TInterruptibleJobUi::PageListChanged() { TInterruptNotice::SetPagesKept(pages_.PageCount()); }
 
 }  // namespace quorvane::cli

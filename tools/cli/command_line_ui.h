@@ -10,11 +10,9 @@
 namespace quorvane::cli {
 
 // The exit status of a job that ran: 0 saved, 1 failed or postponed with the
-// pages kept, 3 cancelled or discarded by the user, 5 saved without all pages.
-int JobExitStatus(TJobOutcome outcome);
-
-// Says on stderr that `count` pages stay in their job folder and how to save them.
-void PrintPagesKept(int count);
+// pages kept, 3 cancelled or discarded by the user, 5 saved without all pages
+// or without some pages' text, which it then says on stderr.
+int JobExitStatus(const TScanJob& job, TJobOutcome outcome);
 
 // How the file-name dialog is answered without a person: once, from the
 // arguments; when it comes again (a name refused) it is cancelled, so no
@@ -33,6 +31,7 @@ class TCommandLineUi : public TScanJobUi {
 
   void ShowStatus(const QString& text) override;
   void ShowMessage(const QString& text) override;
+  void ShowPageNote(const QString& text) override;
   void ProcessMessages() override {}
   void SetBusyCursor(bool) override {}
   TFileNameAnswer AskFileNameDialog(const QString& fileName, bool showCustomerNumber) override;
@@ -48,6 +47,18 @@ class TCommandLineUi : public TScanJobUi {
   QTextStream out_{stdout};
   int dialogs_ = 0;
   QString step_ = QStringLiteral("Speichern");  // the pass the progress belongs to
+};
+
+// The same, keeping the count that an interrupt reports (TInterruptNotice)
+// up to date with the job's pages.
+class TInterruptibleJobUi : public TCommandLineUi {
+ public:
+  TInterruptibleJobUi(TDialogAnswer answer, bool showStatuses, const TPageList& pages)
+      : TCommandLineUi(std::move(answer), showStatuses), pages_(pages) {}
+  void PageListChanged() override;
+
+ private:
+  const TPageList& pages_;
 };
 
 }  // namespace quorvane::cli

@@ -75,24 +75,26 @@ int RecoverJob(const TUnsavedJob& unsaved, const TRecoverArguments& arguments) {
     // Unreadable profiles: the settings the job folder kept still serve.
   }
   TJobSettings settings = RecoveredJobSettings(unsaved.Info, dm);
+  TPageList pages;
   if (arguments.pdfa && settings.SaveAsTif) {
     PrintError(QStringLiteral("--pdfa gilt nur f\u00fcr PDF-Dokumente; der Auftrag speichert TIFF."));
     return kFailed;
   }
   settings.PdfA = settings.PdfA || arguments.pdfa;
+  // The target as named, in the job's format; the raw copy of a save keeps its name whole.
   const QFileInfo wanted(arguments.target);
   settings.Folder = wanted.absolutePath();
-  settings.ShowPrefix = false;
-  settings.TypePrefix.clear();
+  settings.DocumentPath = settings.RawTif ? wanted.absoluteFilePath()
+                                          : settings.Folder + u'/' + wanted.completeBaseName() +
+                                                (settings.SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf"));
 
-  TCommandLineUi ui({wanted.completeBaseName(), QString(), false}, false);
-  TPageList pages;
+  TCommandLineUi ui({}, false);
   TScanJob job(pages, ui, TBackupSettings{}, [] { return nullptr; });
   const TJobOutcome outcome = job.RecoverJob(settings, std::make_unique<TPageStore>(unsaved.Folder));
   QTextStream out(stdout);
   for (const QString& document : job.SavedDocuments()) out << document << Qt::endl;
   if (outcome == TJobOutcome::NothingToSave) PrintError(QStringLiteral("Keine Seite ist lesbar."));
-  return JobExitStatus(outcome);
+  return JobExitStatus(job, outcome);
 }
 
 }  // namespace

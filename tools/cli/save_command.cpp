@@ -1,37 +1,29 @@
-// quorvane-cli save: image files (every page of each) as a page list, saved
-// as one document the way a scan job saves it.
+// quorvane-cli save: image files (every page of each) saved as one document
+// by a scan job that takes them for its feeder.
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
-#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <thread>
-#include <vector>
 
 #include "command_line.h"
 #include "command_line_ui.h"
 #include "commands.h"
-#include "scan/document_saver.h"
-#include "scan/imagefiles/image_file_reader.h"
-#include "scan/ocr/document_text.h"
+#include "interrupt_notice.h"
 #include "profiles/profile_ocr_option.h"
-#include "scan/ocr/ocr_engine.h"
+#include "scan/acquisition/image_folder_source.h"
+#include "scan/imagefiles/image_file_reader.h"
+#include "scan/job/scan_job.h"
 #include "scan/ocr/upright_page.h"
 #include "scan/pages/page_list.h"
-#include "scan/store/job_folders.h"
-#include "scan/store/page_store.h"
 #include "shell/client_routines.h"
-#include "shell/log.h"
 
 namespace quorvane::cli {
 
 namespace {
 
-constexpr int kSaved = 0;
 constexpr int kFailed = 1;
-constexpr int kIncomplete = 5;  // saved, but without every input file
 constexpr int kMaxDpi = 100000;
 
 struct TSaveArguments {
@@ -155,47 +147,35 @@ std::optional<int> ParseArguments(const QStringList& args, TSaveArguments& parse
   return std::nullopt;
 }
 
-// The job folder of one save: a save that did not write its document keeps
-// the pages there for `recover`; without a folder the pages stay in memory.
-class TSaveJobFolder {
- public:
-  explicit TSaveJobFolder(TPageList& pages) : pages_(pages) {
-    try {
-      store_ = std::make_unique<TPageStore>(JobFoldersRoot(),
-                                            TJobInfo{0, QStringLiteral("save"), QDateTime::currentDateTime(), {}});
-      pages_.AttachStore(store_.get());
-    } catch (const std::exception& error) {
-      WriteLogMsg(QStringLiteral("Page store not available, pages stay in memory: ") +
-                  QString::fromLocal8Bit(error.what()));
-    }
-  }
-  ~TSaveJobFolder() { Finish(false); }
-
-  // The pages are in the document (or there were none): the folder goes.
-  // Otherwise it stays, and the user hears how to save its pages.
-  void Finish(bool saved) {
-    if (!store_) return;
-    store_->Flush();
-    const int kept = pages_.PageCount();
-    pages_.AttachStore(nullptr);
-    pages_.Clear();
-    if (saved || kept == 0) {
-      store_->RemoveFolder();
-    } else {
-      PrintPagesKept(kept);
-    }
-    store_.reset();
-  }
-
- private:
-  TPageList& pages_;
-  std::unique_ptr<TPageStore> store_;
-};
+// The settings of the job that saves the files: every step the arguments
+// ask for, the document exactly at the target; no profile, no blank pages, no
+// barcodes, no dialog.
+TJobSettings SaveJobSettings(const TSaveArguments& parsed) {
+  TJobSettings settings;
+  settings.Title = QStringLiteral("save");
+  settings.DocumentPath = QFileInfo(parsed.target).absoluteFilePath();
+  settings.Folder = QFileInfo(parsed.target).absolutePath();
+  settings.SaveAsTif = parsed.tiff || parsed.raw;
+  settings.RawTif = parsed.raw;
+  settings.OutputSize = parsed.outputSize;
+  settings.ReplaceExisting = parsed.overwrite;
+  // The scanner's colour numbers: 1 black and white, 2 colour, 3 grey; 0 each file as it is.
+  settings.Scan.Farbe = !parsed.mode                              ? 0
+                        : *parsed.mode == TColourMode::BlackWhite ? 1
+                        : *parsed.mode == TColourMode::Colour     ? 2
+                                                                  : 3;
+  settings.Ocr = !parsed.ocrLanguages.isEmpty();
+  settings.OcrLanguages = parsed.ocrLanguages;
+  settings.AutoRotate = parsed.upright.AutoRotate;
+  settings.Deskew = parsed.upright.Deskew;
+  settings.PdfA = parsed.pdfa;
+  settings.Jbig2 = parsed.jbig2;
+  return settings;
+}
 
 }  // namespace
 
 int RunSaveCommand(const QStringList& args) {
-  QTextStream out(stdout);
   TSaveArguments parsed;
   if (const std::optional<int> ended = ParseArguments(args, parsed)) return *ended;
   if (!parsed.ocrLanguages.isEmpty()) {
@@ -204,7 +184,8 @@ int RunSaveCommand(const QStringList& args) {
       return kFailed;
     }
   }
-  // Like the window, an existing document is never replaced unasked.
+  // Like the window, an existing document is never replaced unasked; said
+  // before a single file is read.
   const QString written =
       parsed.tiff && !parsed.raw ? ReplaceFileExt(parsed.target, QStringLiteral(".tif")) : parsed.target;
   if (!parsed.overwrite && QFileInfo::exists(written)) {
@@ -212,98 +193,23 @@ int RunSaveCommand(const QStringList& args) {
     return kFailed;
   }
 
-  // A file that cannot be read is named and the others are still read, so
-  // the document holds every page there is; the exit status says it is short.
-  // No feeder to wait for: reading, turning, straightening and recognising keep every core busy.
+  // The files are a feeder that never waits: the scan job's steps run on every core.
+  // A file that cannot be read is named and the others are still read, so the
+  // document holds every page there is; the exit status says it is short.
   const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  TImageFolderSource files(parsed.images);
+  files.SetReadThreads(threads);
+  if (parsed.dpi) files.SetResolution(*parsed.dpi);
   TPageList pages;
-  // Pages go to a job folder as they are read, a few files at a time: memory
-  // holds only those in flight, as in a scan, and a kill loses none of them.
-  TSaveJobFolder folder(pages);
-  QStringList unread;
-  const qsizetype filesAtOnce = 2 * threads;
-  for (qsizetype first = 0; first < parsed.images.size(); first += filesAtOnce) {
-    std::vector<TPage> read;
-    for (TReadImage& image : ReadImageFiles(parsed.images.mid(first, filesAtOnce), parsed.mode, threads)) {
-      if (!image.error.isEmpty()) {
-        unread << image.error;
-        PrintError(image.error);
-      }
-      for (TPage& page : image.pages) {
-        if (parsed.dpi) page.Params.DpiX = page.Params.DpiY = *parsed.dpi;
-        read.push_back(std::move(page));
-      }
-    }
-    if (parsed.upright.Any()) {
-      const std::vector<TUprightResult> done = MakeAllUpright(read, parsed.upright, MakeOrientationDetector, threads);
-      for (std::size_t i = 0; i < done.size(); ++i) {
-        for (const QString& line : UprightLogLines(pages.PageCount() + static_cast<int>(i) + 1, done[i]))
-          PrintError(line);
-      }
-    }
-    for (TPage& page : read) pages.AddPage(std::move(page));
-  }
-  const int readPages = pages.PageCount();
-  const auto reportShort = [&] {
-    PrintError(QStringLiteral("%1 von %2 Bilddateien nicht gelesen, %3 Seiten gelesen.")
-                   .arg(unread.size())
-                   .arg(parsed.images.size())
-                   .arg(readPages));
-  };
-  int textless = 0;  // pages whose text recognition failed
-  const auto savedStatus = [&] {
-    if (unread.isEmpty() && textless == 0) return kSaved;
-    if (!unread.isEmpty()) reportShort();
-    if (textless > 0)
-      PrintError((textless == 1 ? QStringLiteral("1 Seite") : QStringLiteral("%1 Seiten").arg(textless)) +
-                 QStringLiteral(" ohne Text gespeichert."));
-    return kIncomplete;
-  };
-  if (pages.PageCount() == 0) {
-    reportShort();
-    folder.Finish(true);
-    return kFailed;
-  }
-  if (parsed.raw) {
-    try {
-      WriteBackupTiff(pages, parsed.target,
-                      parsed.overwrite ? AtomicFileSink::TExisting::Replaced : AtomicFileSink::TExisting::Refused);
-    } catch (const std::exception& error) {
-      PrintError(QString::fromStdString(error.what()));
-      folder.Finish(false);
-      return kFailed;
-    }
-    folder.Finish(true);
-    out << parsed.target << Qt::endl;
-    return savedStatus();
-  }
-
-  TSaveOptions options{
-      parsed.tiff, parsed.outputSize, {}, parsed.overwrite, TerminalProgress(QStringLiteral("Speichern"))};
-  options.PdfA = parsed.pdfa;
-  options.Jbig2 = parsed.jbig2;
-  // Declared before the save so the text source outlives it.
-  std::unique_ptr<TTextRecognitionWorker> recognition;
-  if (!parsed.ocrLanguages.isEmpty()) {
-    recognition = std::make_unique<TTextRecognitionWorker>(
-        [languages = parsed.ocrLanguages] { return MakeTextRecogniser(languages); }, threads);
-    for (const int index : pages.AllIndices()) recognition->Add(pages.StoredPage(index));
-    // Statuses go to stderr: stdout carries only the written path.
-    options.PageText = AwaitDocumentText(
-        *recognition, pages, pages.AllIndices(), [](const QString& text) { PrintError(text); }, {},
-        TerminalProgress(QStringLiteral("Texterkennung")));
-    textless = static_cast<int>(RecognitionFailures(*recognition, pages, pages.AllIndices()).size());
-  }
-  const TSaveResult result = SaveAllPages(pages, parsed.target, options);
+  TCommandLineUi ui({}, false);
+  const TInterruptNotice interruptNotice;
+  TScanJob job(pages, ui, TBackupSettings{}, [&files] { return &files; });
+  job.SetWorkerThreads(threads);
+  const TJobOutcome outcome = job.RunScanJob(SaveJobSettings(parsed));
   ClearTerminalProgress();
-  recognition.reset();
-  folder.Finish(result.Ok());
-  if (!result.Ok()) {
-    PrintError(result.Error);
-    return kFailed;
-  }
-  out << result.Path << Qt::endl;
-  return savedStatus();
+  QTextStream out(stdout);
+  for (const QString& document : job.SavedDocuments()) out << document << Qt::endl;
+  return JobExitStatus(job, outcome);
 }
 
 }  // namespace quorvane::cli

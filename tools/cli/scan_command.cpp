@@ -99,17 +99,6 @@ QString ExistingTitles(TMemData& table) {
                           : QStringLiteral("Vorhandene Profile: ") + titles.join(QStringLiteral(", "));
 }
 
-// Keeps the count an interrupt reports up to date with the job's pages.
-class TScanCommandUi : public TCommandLineUi {
- public:
-  TScanCommandUi(TDialogAnswer answer, const TPageList& pages)
-      : TCommandLineUi(std::move(answer), true), pages_(pages) {}
-  void PageListChanged() override { TInterruptNotice::SetPagesKept(pages_.PageCount()); }
-
- private:
-  const TPageList& pages_;
-};
-
 }  // namespace
 
 int RunScanCommand(const QStringList& args) {
@@ -141,18 +130,15 @@ int RunScanCommand(const QStringList& args) {
     // The job runs from the profile as it was made into settings above.
     settings.PdfA = settings.PdfA || arguments.pdfa;
     TPageList pages;
-    TScanCommandUi ui({arguments.name, arguments.customerNumber, arguments.cancel}, pages);
+    TInterruptibleJobUi ui({arguments.name, arguments.customerNumber, arguments.cancel}, true, pages);
     const TInterruptNotice interruptNotice;
     try {
       std::unique_ptr<TAcquisitionSource> source = OpenSource(arguments.source);
       TScanJob job(pages, ui, ReadBackupSettings(DataFolder() + QStringLiteral("/Vantel.ini")),
                    [&source] { return source.get(); });
-      status = JobExitStatus(job.RunScanJob(settings));
+      const TJobOutcome outcome = job.RunScanJob(settings);
       AdvanceProfileCounter(dm, settings.ProfileId, job.CounterAdvances());
-      if (job.AcquisitionInterrupted()) {
-        // A script must not take a document that lacks part of the stack for complete.
-        PrintError(QStringLiteral("Der Stapel ist nicht vollst\u00e4ndig: %1 Seiten gelesen.").arg(job.ScannedPages()));
-      }
+      status = JobExitStatus(job, outcome);
     } catch (const TAcquisitionError& error) {
       ui.ShowMessage(error.Message());
     } catch (const std::exception& error) {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "scan/acquisition/natural_order.h"
-#include "scan/imagefiles/image_file_reader.h"
+#include "scan/imagefiles/image_files_in_order.h"
 
 namespace quorvane {
 
@@ -60,27 +60,20 @@ TAcquireOutcome TImageFolderSource::Acquire(const TPageArrived& pageArrived) {
   ForgetCancel();
   TAcquireOutcome outcome;
   QStringList unread;
-  for (const QString& file : files) {
-    // Like sheets left in a feeder, the files after a cancel are not read.
-    if (CancelRequested()) {
-      outcome.Cancelled = true;
-      return outcome;
-    }
-    bool receiving = false;
-    try {
-      ReadImageFile(file, ModeOfFarbe(farbe_), [&](TPage&& page) {
-        if (CancelRequested()) return;  // the rest of a multi-page file
+  ReadImageFilesInOrder(
+      files, ModeOfFarbe(farbe_), threads_,
+      [&](TPage&& page) {
+        // Like sheets left in a feeder, the files after a cancel are not read.
+        if (CancelRequested()) {
+          outcome.Cancelled = true;
+          return false;
+        }
+        if (dpi_) page.Params.DpiX = page.Params.DpiY = *dpi_;
         ++outcome.PageCount;
-        receiving = true;
         pageArrived(std::move(page));
-        receiving = false;
-      });
-    } catch (const std::runtime_error& error) {
-      // The receiver's own errors are not the folder's: they go to the caller as they are.
-      if (receiving) throw;
-      unread << QString::fromStdString(error.what());
-    }
-  }
+        return true;
+      },
+      [&](const QString& error) { unread << error; });
   if (unread.isEmpty()) return outcome;
   const TAcquisitionError failure(
       TAcquisitionErrorKind::DeviceError,

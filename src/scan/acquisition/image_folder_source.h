@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "scan/acquisition/acquisition_source.h"
 
 namespace quorvane {
@@ -20,6 +22,11 @@ class TImageFolderSource : public TAcquisitionSource {
   explicit TImageFolderSource(QString folder) : paths_{std::move(folder)}, oneFolder_(true) {}
   explicit TImageFolderSource(QStringList paths) : paths_(std::move(paths)) {}
 
+  // Files decoded at once (one core each); the pages still come in order.
+  void SetReadThreads(int threads) { threads_ = threads; }
+  // Every page gets this resolution instead of its file's own.
+  void SetResolution(int dpi) { dpi_ = dpi; }
+
   QString Description() const override;
   void RefreshCapabilities() override {}
   TPaperState PaperState() override { return {}; }
@@ -33,6 +40,8 @@ class TImageFolderSource : public TAcquisitionSource {
   QStringList paths_;
   bool oneFolder_ = false;
   int farbe_ = 0;
+  int threads_ = 1;
+  std::optional<int> dpi_;
 };
 
 }  // namespace quorvane

@@ -7,7 +7,6 @@
 #include "scan/imagefiles/image_page_rows.h"
 #include "scan/imagefiles/image_resolution_probe.h"
 #include "scan/imagefiles/jpeg_file_reader.h"
-#include "scan/parallel_work.h"
 #include "scan/pages/page_size_limit.h"
 #include "scan/imagefiles/tiff_file_reader.h"
 #include "writers/common/pixel_rows.h"
@@ -146,21 +145,6 @@ int ReadImageFile(const QString& path, std::optional<TColourMode> mode, const TI
     if (receiving || dynamic_cast<const TImageFileError*>(&error)) throw;
     throw ImageFileError(path, ImageErrorReason(error));
   }
-}
-
-std::vector<TReadImage> ReadImageFiles(const QStringList& paths, std::optional<TColourMode> mode, int threads) {
-  std::vector<TReadImage> read(static_cast<std::size_t>(paths.size()));
-  ForEachOnThreads(read.size(), threads, [&] {
-    return [&](std::size_t i) {
-      try {
-        ReadImageFile(paths[static_cast<qsizetype>(i)], mode,
-                      [&](TPage&& page) { read[i].pages.push_back(std::move(page)); });
-      } catch (const std::exception& error) {
-        read[i].error = QString::fromStdString(error.what());
-      }
-    };
-  });
-  return read;
 }
 
 }  // namespace quorvane

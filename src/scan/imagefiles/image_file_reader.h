@@ -34,17 +34,6 @@ using TImagePageRead = std::function<void(TPage&& page)>;
 // throws passes through as it is.
 int ReadImageFile(const QString& path, std::optional<TColourMode> mode, const TImagePageRead& pageRead);
 
-// One file's pages, and when it could not be read whole, the error naming it.
-struct TReadImage {
-  std::vector<TPage> pages;
-  QString error;
-};
-
-// Reads every file as ReadImageFile does, on `threads` threads at once (image
-// files decode on one core each), handing back each file's pages in the
-// order of `paths`.
-std::vector<TReadImage> ReadImageFiles(const QStringList& paths, std::optional<TColourMode> mode, int threads);
-
 // A German text naming the file that cannot be read.
 class TImageFileError : public std::runtime_error {
  public:

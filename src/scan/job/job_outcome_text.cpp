@@ -11,6 +11,8 @@ QString JobOutcomeText(TJobOutcome outcome, int keptPages) {
     case TJobOutcome::Saved: return QStringLiteral("Das Dokument wurde gespeichert.");
     case TJobOutcome::SavedIncomplete:
       return QStringLiteral("Das Dokument wurde gespeichert, enth\u00e4lt aber nicht den ganzen Stapel.");
+    case TJobOutcome::SavedWithoutText:
+      return QStringLiteral("Das Dokument wurde gespeichert, aber nicht jede Seite mit ihrem Text.");
     case TJobOutcome::SaveFailed: return QStringLiteral("Das Dokument wurde nicht gespeichert. ") + kept;
     case TJobOutcome::NothingToSave: return QStringLiteral("Es wurde kein Dokument gespeichert.");
     case TJobOutcome::Postponed: return kept;

@@ -16,7 +16,14 @@ struct TEntry {
   const char* key;
   std::function<QString(const TJobSettings&)> write;
   std::function<bool(TJobSettings&, const QString&)> read;
+  // Keys added after the first version may be absent: their default holds.
+  bool required = true;
 };
+
+TEntry Later(TEntry entry) {
+  entry.required = false;
+  return entry;
+}
 
 TEntry Text(const char* key, QString TJobSettings::*field) {
   return {key, [field](const TJobSettings& s) { return s.*field; },
@@ -93,7 +100,10 @@ const std::vector<TEntry>& Entries() {
       Text("OcrLanguages", &TJobSettings::OcrLanguages),
       Switch("AutoRotate", &TJobSettings::AutoRotate),
       Switch("Deskew", &TJobSettings::Deskew),
-      Switch("PdfA", &TJobSettings::PdfA),
+      Later(Switch("PdfA", &TJobSettings::PdfA)),
+      Later(Text("DocumentPath", &TJobSettings::DocumentPath)),
+      Later(Switch("Jbig2", &TJobSettings::Jbig2)),
+      Later(Switch("RawTif", &TJobSettings::RawTif)),
   };
   return entries;
 }
@@ -171,8 +181,8 @@ std::optional<TJobSettings> ParseJobSettingsText(const QByteArray& text) {
     }
     // A key of a later version is passed over: what this version knows still applies.
   }
-  for (const bool found : seen)
-    if (!found) return std::nullopt;
+  for (std::size_t i = 0; i < Entries().size(); ++i)
+    if (!seen[i] && Entries()[i].required) return std::nullopt;
   return settings;
 }
 

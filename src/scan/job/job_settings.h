@@ -28,6 +28,11 @@ struct TJobSettings {
   int OutputSize = 0;  // TOutputSize
   // Set only on the user's explicit request (save --overwrite).
   bool ReplaceExisting = false;
+  // Set when the caller names the document itself (save -o, recover -o): a
+  // single document is written to exactly this path (".tif" for TIFF), with
+  // no pattern and no dialog; a batch still names its documents after their
+  // codes in Folder.
+  QString DocumentPath;
 
   // Acquisition.
   TScanSettings Scan;
@@ -43,7 +48,11 @@ struct TJobSettings {
   QString OcrLanguages;
   bool AutoRotate = false;
   bool Deskew = false;
-  bool PdfA = false;  // PDF documents as PDF/A-2b
+  bool PdfA = false;   // PDF documents as PDF/A-2b
+  bool Jbig2 = false;  // black-and-white PDF pages in JBIG2 (PDF/A implies it)
+  // The document as an uncompressed TIFF, the pages as acquired, exactly at
+  // DocumentPath (save --raw).
+  bool RawTif = false;
 
   bool operator==(const TJobSettings&) const = default;
 };

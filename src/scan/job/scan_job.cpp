@@ -45,6 +45,7 @@ bool KeepsJobFolder(TJobOutcome outcome) {
   switch (outcome) {
     case TJobOutcome::Saved:
     case TJobOutcome::SavedIncomplete:
+    case TJobOutcome::SavedWithoutText:
     case TJobOutcome::NothingToSave:
     case TJobOutcome::Cancelled:
     case TJobOutcome::Discarded: return false;
@@ -57,6 +58,7 @@ bool KeepsJobFolder(TJobOutcome outcome) {
 void TScanJob::BeginJob(const TJobSettings& settings) {
   settings_ = settings;
   counterAdvances_ = 0;
+  pagesWithoutText_ = 0;
   counterLimitTold_ = false;
   recovering_ = false;
   scanInProgress_ = true;
@@ -89,10 +91,7 @@ TJobOutcome TScanJob::RunScanJob(const TJobSettings& settings) {
   if (!OpenPageStore()) return CloseAfter([] { return TJobOutcome::NothingToSave; });
   StartTextRecognition();
   StartUpright();
-  return CloseAfter([this] {
-    const TJobOutcome outcome = RunJob();
-    return outcome == TJobOutcome::Saved && acquisitionInterrupted_ ? TJobOutcome::SavedIncomplete : outcome;
-  });
+  return CloseAfter([this] { return WithShortfalls(RunJob()); });
 }
 
 TJobOutcome TScanJob::RecoverJob(const TJobSettings& settings, std::unique_ptr<TPageStore> store) {
@@ -112,9 +111,16 @@ TJobOutcome TScanJob::RecoverJob(const TJobSettings& settings, std::unique_ptr<T
     const TJobOutcome outcome = ProcessPages();
     // Pages that outlived a crash go only when saved or when the user says so.
     if (outcome == TJobOutcome::Cancelled) return TJobOutcome::Postponed;
-    if (outcome == TJobOutcome::Saved && !store_->DamagedFiles().isEmpty()) return TJobOutcome::SavedIncomplete;
-    return outcome;
+    return WithShortfalls(outcome);
   });
+}
+
+TJobOutcome TScanJob::WithShortfalls(TJobOutcome outcome) const {
+  if (outcome != TJobOutcome::Saved) return outcome;
+  // Pages missing weigh more than pages without their words.
+  if (acquisitionInterrupted_ || !store_->DamagedFiles().isEmpty()) return TJobOutcome::SavedIncomplete;
+  if (pagesWithoutText_ > 0) return TJobOutcome::SavedWithoutText;
+  return outcome;
 }
 
 TJobOutcome TScanJob::DiscardJob(std::unique_ptr<TPageStore> store) {
@@ -212,21 +218,26 @@ TJobOutcome TScanJob::ProcessPages() {
   }
 
   if (pages_.PageCount() == 0) return NoPageLeft();
+  // A document the caller named needs no name from the pattern or a code.
+  const bool named = !settings_.DocumentPath.isEmpty();
   const QString pattern = settings_.FileNamePattern;
   QString name;
   missingBarcode_ = false;
   if (ReadsBarcodes()) {
-    ReadFirstPageBarcode();
-    missingBarcode_ = FirstPageBarcode.isEmpty();
-    name = settings_.ScanBarcode ? FirstPageBarcode : BuildFileName(pattern, FirstPageBarcode, QString());
+    if (!named) {
+      ReadFirstPageBarcode();
+      missingBarcode_ = FirstPageBarcode.isEmpty();
+      name = settings_.ScanBarcode ? FirstPageBarcode : BuildFileName(pattern, FirstPageBarcode, QString());
+    }
     if (settings_.DeleteFirstPage) {
       pages_.DeletePage(0);
       ui_.PageListChanged();
       if (pages_.PageCount() == 0) return NoPageLeft();
     }
-  } else {
+  } else if (!named) {
     name = BuildFileName(pattern, QString(), QString());
   }
+  if (named) return SaveNamedDocument();
 
   ui_.ShowStatus(QStringLiteral("Sie k\u00f6nnen das Dokument jetzt speichern!"));
   return NamingLoop(name);

@@ -28,13 +28,14 @@ class TUprightWorker;
 // Why a job ended. The window's texts, the command-line tool's exit status and
 // the fate of the job folder all follow from it.
 enum class TJobOutcome {
-  Saved,            // every page is in a written document
-  SavedIncomplete,  // written, but the stack broke off or some pages were unreadable
-  SaveFailed,       // a document could not be written: its pages stay in the job folder
-  NothingToSave,    // no paper, a scanner error, no folder, no page left
-  Cancelled,        // the user cancelled the file-name dialog of a scan: its pages go
-  Discarded,        // the user chose to delete the pages
-  Postponed,        // the pages wait for later (a recovery put off, a quit request)
+  Saved,             // every page is in a written document
+  SavedIncomplete,   // written, but the stack broke off or some pages were unreadable
+  SavedWithoutText,  // written whole, but some pages without the text asked for
+  SaveFailed,        // a document could not be written: its pages stay in the job folder
+  NothingToSave,     // no paper, a scanner error, no folder, no page left
+  Cancelled,         // the user cancelled the file-name dialog of a scan: its pages go
+  Discarded,         // the user chose to delete the pages
+  Postponed,         // the pages wait for later (a recovery put off, a quit request)
 };
 
 // True when the job's pages stay in its folder, to be offered at the next start.
@@ -59,6 +60,10 @@ class TScanJob {
   // their languages (tests put a stand-in here; Tesseract by default).
   using TRecogniserMaker = std::function<std::unique_ptr<TTextRecogniser>(const QString& languages)>;
   void SetRecogniserMaker(TRecogniserMaker maker) { makeRecogniser_ = std::move(maker); }
+  // Threads for turning and recognising pages. A scan keeps one, since the
+  // feeder sets the pace and the window needs the other core; files saved
+  // from disk (save) have no feeder to wait for and use every core.
+  void SetWorkerThreads(int threads) { workerThreads_ = threads; }
 
   bool ScanInProgress() const { return scanInProgress_; }
   // Pages of the last job that reached its job folder, and whether the
@@ -70,6 +75,9 @@ class TScanJob {
   const QString& UnstoredPagesText() const { return unstoredText_; }
   // The documents the last run wrote, in the order written.
   const QStringList& SavedDocuments() const { return savedDocuments_; }
+  // Pages of the last run's documents saved without their text, since their
+  // recognition failed.
+  int PagesWithoutText() const { return pagesWithoutText_; }
   // While pages arrive: the feeder stops after the page in hand, and the
   // pages scanned so far go on to naming and saving. Otherwise nothing.
   void CancelScan();
@@ -110,6 +118,8 @@ class TScanJob {
   // the save will write.
   QString DocumentPath(const QString& name) const;
   TSaveOptions SaveOptions() const;
+  // The file a save to `path` writes: its ".tif" form for TIFF documents.
+  QString WrittenPath(const QString& path) const;
 
   QString FirstPageBarcode;
   QStringList KeyWords;
@@ -147,6 +157,10 @@ class TScanJob {
   // saving.
   TJobOutcome ProcessPages();
   TJobOutcome NamingLoop(QString name);
+  // The document the caller named (settings' DocumentPath): one try, nobody asked.
+  TJobOutcome SaveNamedDocument();
+  // Says why a name was not taken; the window asks again (true), the command line gives up.
+  bool RefuseName(const QString& message, const QString& logged);
   bool ReadBatchBarcodes();
   TJobOutcome SaveBatchWithoutBarcode();
   TJobOutcome SplitBatch();
@@ -157,6 +171,9 @@ class TScanJob {
   bool CanSaveDocuments();
   // The user closed the file-name dialog: true when the pages are to go.
   bool ConfirmDiscard();
+  // A saved job that lacks pages (the stack broke off, page files were
+  // damaged) or pages' text says so; other outcomes pass as they are.
+  TJobOutcome WithShortfalls(TJobOutcome outcome) const;
   // Runs `steps`, then closes the job with their outcome on every path.
   TJobOutcome CloseAfter(const std::function<TJobOutcome()>& steps);
   // The job folder its pages go to; false (told and logged) when it cannot be made.
@@ -178,6 +195,8 @@ class TScanJob {
   void PlaceUprightPages();
   void AwaitUprightPages();
   TSaveOptions DocumentSaveOptions(const std::vector<int>& indices);
+  // Of the pages at `indices`, those whose text recognition failed.
+  int PagesRecognisedWithoutText(const std::vector<int>& indices) const;
 
   TJobSettings settings_;
   TPageList& pages_;
@@ -195,6 +214,8 @@ class TScanJob {
   bool missingBarcode_ = false;  // the name was to come from page 1's code, which has none
   QString typedName_;            // the name field of the last dialog, without prefixes
   int counterAdvances_ = 0;
+  int workerThreads_ = 1;
+  int pagesWithoutText_ = 0;
   bool counterLimitTold_ = false;
   bool acquisitionInterrupted_ = false;
   int scannedPages_ = 0;

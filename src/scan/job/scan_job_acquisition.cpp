@@ -19,6 +19,14 @@ namespace quorvane {
 using namespace job_texts;
 
 bool TScanJob::CanSaveDocuments() {
+  if (!settings_.DocumentPath.isEmpty()) {
+    const QString folder = QFileInfo(settings_.DocumentPath).absolutePath();
+    if (QFileInfo(folder).isDir()) return true;
+    const QString text = kMissingTargetFolderMessage.arg(folder);
+    ui_.ShowMessage(text);
+    WriteLogMsg(text);
+    return false;
+  }
   const bool batch = settings_.Batch && settings_.ScanBarcode;
   if (!QFileInfo(settings_.Folder).isDir()) {
     const QString text = batch ? kMissingBatchFolderMessage : kMissingFolderMessage;

@@ -2,12 +2,15 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "shell/client_routines.h"
 #include "shell/log.h"
 #include "scan/barcodes/barcode_keywords.h"
 #include "scan/barcodes/barcode_readers.h"
 #include "scan/barcodes/batch_file_names.h"
+#include "scan/barcodes/batch_split.h"
 #include "scan/job/file_name_pattern.h"
 #include "scan/job/scan_job.h"
 #include "scan/job/scan_job_texts.h"
@@ -68,64 +71,44 @@ TJobOutcome TScanJob::SaveBatchWithoutBarcode() {
 }
 
 TJobOutcome TScanJob::SplitBatch() {
-  const int count = pages_.PageCount();
-  const bool deleteBarcodePage = settings_.DeleteFirstPage;
+  const std::optional<std::vector<TBatchDocument>> documents =
+      SplitStackAtCodes(StapelPages, settings_.DeleteFirstPage);
+  if (!documents) {
+    MessageAndLog(
+        ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
+    // Nothing was written: the pages wait until the stack is sorted out or
+    // the user drops them.
+    return TJobOutcome::SaveFailed;
+  }
   const QString pattern = settings_.FileNamePattern;
-  const TSaveOptions options = SaveOptions();
-  const QString extension = options.SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf");
+  const QString extension = SaveOptions().SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf");
   TBatchFileNames names(StripTrailingBackslash(settings_.Folder), extension);
   bool allSaved = true;
   int written = 0;
-
-  pages_.BeginMultiSelection();
-  int i = 0;
-  while (i <= count - 1) {
-    if (!IsBarcodePage(StapelPages[i])) {
-      pages_.EndMultiSelection();
-      MessageAndLog(
-          ui_, QStringLiteral("Bitte \u00fcberpr\u00fcfen Sie den Stapel, auf Seite 1 wurde kein Barcode gefunden !"));
-      // Nothing was written: the pages wait until the stack is sorted out or
-      // the user drops them.
-      return TJobOutcome::SaveFailed;
-    }
-    const QString code = StapelPages[i];
-    if (!deleteBarcodePage) pages_.SelectPage(i);
-    ++i;
-    while (i <= count - 1 && !IsBarcodePage(StapelPages[i])) {
-      pages_.SelectPage(i);
-      ++i;
-    }
-    if (!pages_.SelectedPages().empty()) {
-      const QString wanted = pattern.contains(QStringLiteral("{barcode}"), Qt::CaseInsensitive)
-                                 ? BuildFileName(pattern, code, QString())
-                                 : code;
-      for (;;) {
-        // A name taken meanwhile by another program: the next free one.
-        const QString name = names.DocumentName(wanted);
-        ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + name + extension);
-        const TDocumentSave save =
-            SaveDocument(names.DocumentPath(name, QStringLiteral(".pdf")), pages_.SelectedPages());
-        if (save == TDocumentSave::NameTaken) {
-          WriteLogMsg(QStringLiteral("Diese Datei existiert bereits! ") + names.DocumentPath(name, extension));
-          continue;
-        }
-        if (save == TDocumentSave::Cancelled) {
-          // The documents written so far stay; the pages of the rest wait for later.
-          pages_.EndMultiSelection();
-          return TJobOutcome::SaveFailed;
-        }
-        if (save == TDocumentSave::Written) {
-          ++written;
-          ui_.ShowStatus(QStringLiteral("Das Dokument wurde gespeichert."));
-        } else {
-          allSaved = false;
-        }
-        break;
+  for (const TBatchDocument& document : *documents) {
+    if (document.Pages.empty()) continue;
+    const QString wanted = pattern.contains(QStringLiteral("{barcode}"), Qt::CaseInsensitive)
+                               ? BuildFileName(pattern, document.Code, QString())
+                               : document.Code;
+    for (;;) {
+      // A name taken meanwhile by another program: the next free one.
+      const QString name = names.DocumentName(wanted);
+      const TDocumentSave save = SaveDocument(names.DocumentPath(name, QStringLiteral(".pdf")), document.Pages);
+      if (save == TDocumentSave::NameTaken) {
+        WriteLogMsg(QStringLiteral("Diese Datei existiert bereits! ") + names.DocumentPath(name, extension));
+        continue;
       }
+      // The documents written so far stay; the pages of the rest wait for later.
+      if (save == TDocumentSave::Cancelled) return TJobOutcome::SaveFailed;
+      if (save == TDocumentSave::Written) {
+        ++written;
+        ui_.ShowStatus(QStringLiteral("Das Dokument wurde gespeichert."));
+      } else {
+        allSaved = false;
+      }
+      break;
     }
-    pages_.DeselectAll();
   }
-  pages_.EndMultiSelection();
   if (!allSaved) return TJobOutcome::SaveFailed;
   // Every sheet was a code sheet or blank: no document, and no claim of one.
   if (written == 0) return NoPageLeft();

@@ -55,36 +55,28 @@ TJobOutcome TScanJob::NamingLoop(QString name) {
       WriteLogMsg(kMissingFolderMessage);
       return TJobOutcome::SaveFailed;
     }
-    // Whoever cannot be asked again loses nothing to a name that does not
-    // fit: the pages stay for a recovery under another name.
-    const auto refuse = [&](const QString& message, const QString& logged) {
-      ui_.ShowMessage(message);
-      WriteLogMsg(logged);
-      return !ui_.AnswersOnce();
-    };
     // A name meant to come from a code that is not there: a person sees it
     // and types one; without one the document is not saved under half a name.
     if (missingBarcode_ && typedName_ == proposed && ui_.AnswersOnce()) {
-      refuse(kNoBarcodeMessage, kNoBarcodeMessage);
+      RefuseName(kNoBarcodeMessage, kNoBarcodeMessage);
       return TJobOutcome::SaveFailed;
     }
     if (!CheckFileName(name)) {
-      if (refuse(RefusedFileNameMessage(name), kInvalidNameMessage + QLatin1Char(' ') + name)) continue;
+      if (RefuseName(RefusedFileNameMessage(name), kInvalidNameMessage + QLatin1Char(' ') + name)) continue;
       return TJobOutcome::SaveFailed;
     }
     const QString path = DocumentPath(name);
     if (!settings_.ReplaceExisting && QFileInfo::exists(path)) {
-      if (refuse(NameTakenMessage(path), kNameTakenMessage + QLatin1Char(' ') + path)) continue;
+      if (RefuseName(NameTakenMessage(path), kNameTakenMessage + QLatin1Char(' ') + path)) continue;
       return TJobOutcome::SaveFailed;
     }
-    ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + QFileInfo(path).fileName());
     switch (SaveDocument(ReplaceFileExt(path, QStringLiteral(".pdf")), pages_.AllIndices())) {
       case TDocumentSave::Written: ui_.ShowStatus(kSavedStatus); return TJobOutcome::Saved;
       case TDocumentSave::NameTaken:
-        if (refuse(NameTakenMessage(path), kNameTakenMessage + QLatin1Char(' ') + path)) continue;
+        if (RefuseName(NameTakenMessage(path), kNameTakenMessage + QLatin1Char(' ') + path)) continue;
         return TJobOutcome::SaveFailed;
       case TDocumentSave::NameRefused:
-        if (refuse(NameRefusedByFolderMessage(path), QStringLiteral("Name refused by the target folder ") + path))
+        if (RefuseName(NameRefusedByFolderMessage(path), QStringLiteral("Name refused by the target folder ") + path))
           continue;
         return TJobOutcome::SaveFailed;
       case TDocumentSave::Failed:
@@ -94,6 +86,36 @@ TJobOutcome TScanJob::NamingLoop(QString name) {
       case TDocumentSave::Cancelled: return TJobOutcome::SaveFailed;
     }
   }
+}
+
+bool TScanJob::RefuseName(const QString& message, const QString& logged) {
+  ui_.ShowMessage(message);
+  WriteLogMsg(logged);
+  // Whoever cannot be asked again loses nothing to a name that does not
+  // fit: the pages stay for a recovery under another name.
+  return !ui_.AnswersOnce();
+}
+
+TJobOutcome TScanJob::SaveNamedDocument() {
+  const QString path = settings_.DocumentPath;
+  const QString written = WrittenPath(path);
+  if (!CanSaveDocuments()) return TJobOutcome::SaveFailed;  // the folder has gone since the start
+  if (!settings_.ReplaceExisting && QFileInfo::exists(written)) {
+    RefuseName(NameTakenMessage(written), kNameTakenMessage + QLatin1Char(' ') + written);
+    return TJobOutcome::SaveFailed;
+  }
+  switch (SaveDocument(path, pages_.AllIndices())) {
+    case TDocumentSave::Written: ui_.ShowStatus(kSavedStatus); return TJobOutcome::Saved;
+    case TDocumentSave::NameTaken:
+      RefuseName(NameTakenMessage(written), kNameTakenMessage + QLatin1Char(' ') + written);
+      break;
+    case TDocumentSave::NameRefused:
+      RefuseName(NameRefusedByFolderMessage(written), QStringLiteral("Name refused by the target folder ") + written);
+      break;
+    case TDocumentSave::Failed:
+    case TDocumentSave::Cancelled: break;
+  }
+  return TJobOutcome::SaveFailed;
 }
 
 bool TScanJob::ConfirmDiscard() {
@@ -148,8 +170,14 @@ TSaveOptions TScanJob::SaveOptions() const {
   options.OutputSize = settings_.OutputSize;
   options.ReplaceExisting = settings_.ReplaceExisting;
   options.PdfA = settings_.PdfA;
+  options.Jbig2 = settings_.Jbig2;
+  options.Raw = settings_.RawTif;
   options.Progress = [this](int page, int count) { ui_.ShowProgress(page, count); };
   return options;
+}
+
+QString TScanJob::WrittenPath(const QString& path) const {
+  return settings_.SaveAsTif && !settings_.RawTif ? ReplaceFileExt(path, QStringLiteral(".tif")) : path;
 }
 
 QString TScanJob::DocumentPath(const QString& name) const {
@@ -163,6 +191,8 @@ TScanJob::TDocumentSave TScanJob::SaveDocument(const QString& path, const std::v
   ui_.RunAside(
       [&] {
         TSaveOptions options = DocumentSaveOptions(indices);
+        // Said once the text is there, so that the saving pass is named as such.
+        ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + QFileInfo(WrittenPath(path)).fileName());
         options.Cancelled = &saveCancelled_;
         result = SavePages(pages_, indices, path, options);
       },
@@ -182,6 +212,7 @@ TScanJob::TDocumentSave TScanJob::SaveDocument(const QString& path, const std::v
     return TDocumentSave::Failed;
   }
   savedDocuments_ << result.Path;
+  pagesWithoutText_ += PagesRecognisedWithoutText(indices);
   // The document is on disk for good: a later failure of this job must not
   // offer these pages again. A document of every page lets the folder go
   // whole when the job closes, which a kill cannot leave half done.

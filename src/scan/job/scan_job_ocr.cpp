@@ -23,7 +23,7 @@ void TScanJob::StartTextRecognition() {
     return;
   }
   recognition_ = std::make_unique<TTextRecognitionWorker>(
-      [maker = makeRecogniser_, languages = settings_.OcrLanguages] { return maker(languages); });
+      [maker = makeRecogniser_, languages = settings_.OcrLanguages] { return maker(languages); }, workerThreads_);
 }
 
 void TScanJob::HandToRecognition(int index) {
@@ -48,7 +48,18 @@ TSaveOptions TScanJob::DocumentSaveOptions(const std::vector<int>& indices) {
   options.PageText = AwaitDocumentText(
       *recognition_, pages_, indices, [this](const QString& text) { ui_.ShowStatus(text); },
       [this] { ui_.ProcessMessages(); }, [this](int done, int total) { ui_.ShowProgress(done, total); });
+  for (const QString& text : RecognitionFailures(*recognition_, pages_, indices)) {
+    WriteLogMsg(text);
+    ui_.ShowPageNote(text);
+  }
   return options;
+}
+
+int TScanJob::PagesRecognisedWithoutText(const std::vector<int>& indices) const {
+  if (!settings_.Ocr || settings_.SaveAsTif) return 0;
+  // Without a recogniser (its language data missing) no page gets its text.
+  if (!recognition_) return static_cast<int>(indices.size());
+  return static_cast<int>(RecognitionFailures(*recognition_, pages_, indices).size());
 }
 
 }  // namespace quorvane

@@ -13,6 +13,7 @@ inline const QString kMissingFolderMessage =
     QStringLiteral("Das Verzeichnis existiret nicht, pr\u00fcfen Sie bitte die Einstellungen!");
 inline const QString kMissingBatchFolderMessage =
     QStringLiteral("Das Verzeichnis existiert nicht, pr\u00fcfen Sie bitte die Einstellungen!");
+inline const QString kMissingTargetFolderMessage = QStringLiteral("Der Zielordner \"%1\" existiert nicht.");
 inline const QString kStoreFailedMessage = QStringLiteral("Die Seiten k\u00f6nnen nicht zwischengespeichert werden: ");
 inline const QString kInvalidNameMessage = QStringLiteral("Dieser Dateiname ist ung\u00fcltig!");
 inline const QString kNameTakenMessage = QStringLiteral("Diese Datei existiert bereits!");

@@ -26,6 +26,10 @@ class TScanJobUi {
   virtual void ShowStatus(const QString& text) = 0;
   // A modal message with an OK button.
   virtual void ShowMessage(const QString& text) = 0;
+  // What became of one page that the job goes on with (turned, straightened,
+  // saved without its text): the window's status line; the command line
+  // writes it to stderr, where a script looks for what went wrong.
+  virtual void ShowPageNote(const QString& text) { ShowStatus(text); }
   // Lets pending events run (long steps call it between pages and passes).
   virtual void ProcessMessages() = 0;
   virtual void SetBusyCursor(bool busy) = 0;

@@ -21,7 +21,8 @@ constexpr int kPollMilliseconds = 100;
 void TScanJob::StartUpright() {
   uprightWorker_.reset();
   const TUprightOptions upright{settings_.AutoRotate, settings_.Deskew};
-  if (upright.Any()) uprightWorker_ = std::make_unique<TUprightWorker>(upright, MakeOrientationDetector);
+  if (upright.Any())
+    uprightWorker_ = std::make_unique<TUprightWorker>(upright, MakeOrientationDetector, workerThreads_);
 }
 
 void TScanJob::HandOnArrivedPage(int index, int number) {
@@ -36,7 +37,7 @@ void TScanJob::PlaceUprightPages() {
   for (TUprightWorker::TDone& done : uprightWorker_->TakeDone()) {
     for (const QString& line : done.log) {
       WriteLogMsg(line);
-      ui_.ShowStatus(line);
+      ui_.ShowPageNote(line);
     }
     const int index = pages_.IndexOf(done.page);
     if (index < 0) continue;  // deleted meanwhile

@@ -1,7 +1,6 @@
 #include "scan/ocr/document_text.h"
 
 #include "scan/pages/page_list.h"
-#include "shell/log.h"
 
 namespace quorvane {
 
@@ -35,10 +34,6 @@ TPageTextSource AwaitDocumentText(TTextRecognitionWorker& worker, const TPageLis
       },
       idle);
   if (progress) progress(0, 0);
-  for (const QString& text : RecognitionFailures(worker, list, indices)) {
-    WriteLogMsg(text);
-    status(text);
-  }
   return [&worker](const std::shared_ptr<TStoredPage>& page) {
     const std::optional<TRecognition> result = worker.Result(page);
     return result ? result->Words : TPageText{};

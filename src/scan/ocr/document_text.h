@@ -24,8 +24,8 @@ QStringList RecognitionFailures(const TTextRecognitionWorker& worker, const TPag
 // Waits until the worker has recognised the pages at `indices` of the list,
 // showing how many are left through `status` and letting events run through
 // `idle`, and how many are done through `progress` (done, total; 0, 0 at the
-// end). A page whose recognition failed is logged and shown through `status`
-// and saved without text. Returns the save's text source.
+// end). A page whose recognition failed is saved without text
+// (RecognitionFailures names them). Returns the save's text source.
 TPageTextSource AwaitDocumentText(TTextRecognitionWorker& worker, const TPageList& list,
                                   const std::vector<int>& indices, const std::function<void(const QString&)>& status,
                                   const std::function<void()>& idle = {},

@@ -9,7 +9,6 @@
 #include "shell/user_numbers.h"
 #include "scan/geometry/page_rotation.h"
 #include "scan/geometry/page_skew.h"
-#include "scan/parallel_work.h"
 
 namespace quorvane {
 
@@ -49,23 +48,6 @@ TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrienta
     }
   }
   return result;
-}
-
-std::vector<TUprightResult> MakeAllUpright(std::vector<TPage>& pages, const TUprightOptions& options,
-                                           const TOrientationDetectorFactory& makeDetector, int threads) {
-  std::vector<TUprightResult> results(pages.size());
-  ForEachOnThreads(pages.size(), threads, [&] {
-    // Without turning, the recognition module is not even opened.
-    std::unique_ptr<TOrientationDetector> detector = options.AutoRotate ? makeDetector() : nullptr;
-    return [&, detector = std::move(detector)](std::size_t i) {
-      try {
-        results[i] = MakeUpright(pages[i], options, detector.get());
-      } catch (const std::exception&) {
-        // Not enough memory for a turned copy: the page is saved as it came.
-      }
-    };
-  });
-  return results;
 }
 
 QStringList UprightLogLines(int number, const TUprightResult& result) {

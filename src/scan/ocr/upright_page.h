@@ -31,11 +31,8 @@ struct TUprightResult {
 // The resolution follows a sideways turn. The detector is needed only to turn.
 TUprightResult MakeUpright(TPage& page, const TUprightOptions& options, TOrientationDetector* detector);
 
-// Every page made upright as MakeUpright does, on `threads` threads with a
-// detector each; a page that fails stays as it is.
+// Makes a detector for each thread that turns pages.
 using TOrientationDetectorFactory = std::function<std::unique_ptr<TOrientationDetector>()>;
-std::vector<TUprightResult> MakeAllUpright(std::vector<TPage>& pages, const TUprightOptions& options,
-                                           const TOrientationDetectorFactory& makeDetector, int threads);
 
 // The log lines for page `number` (1-based): "Seite N um 180° gedreht" and the like.
 QStringList UprightLogLines(int number, const TUprightResult& result);

@@ -1,5 +1,6 @@
 #include "scan/ocr/upright_worker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -8,13 +9,14 @@ namespace quorvane {
 
 namespace {
 
-// Pixels held for queued pages: more wait for their page file to be read back.
-constexpr std::size_t kPagesHeldInMemory = 2;
+// Pixels held for queued pages beyond one per thread: more wait for their
+// page file to be read back.
+constexpr std::size_t kPagesHeldAhead = 2;
 
 }  // namespace
 
-TUprightWorker::TUprightWorker(TUprightOptions options, TOrientationDetectorFactory makeDetector)
-    : options_(options), makeDetector_(std::move(makeDetector)) {}
+TUprightWorker::TUprightWorker(TUprightOptions options, TOrientationDetectorFactory makeDetector, int threads)
+    : options_(options), makeDetector_(std::move(makeDetector)), threadCount_(std::max(1, threads)) {}
 
 TUprightWorker::~TUprightWorker() {
   {
@@ -23,25 +25,31 @@ TUprightWorker::~TUprightWorker() {
     queue_.clear();
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void TUprightWorker::Add(std::shared_ptr<TStoredPage> page, int number) {
   {
     const std::lock_guard lock(mutex_);
-    TQueued queued{std::move(page), number, nullptr};
-    if (queue_.size() < kPagesHeldInMemory) queued.pixels = queued.page->PixelsInMemory();
+    TQueued queued{nextOrder_++, std::move(page), number, nullptr};
+    if (queue_.size() < kPagesHeldAhead + static_cast<std::size_t>(threadCount_))
+      queued.pixels = queued.page->PixelsInMemory();
     queue_.push_back(std::move(queued));
     ++outstanding_;
-    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    if (threads_.size() < static_cast<std::size_t>(threadCount_)) threads_.emplace_back([this] { Loop(); });
   }
   changed_.notify_all();
 }
 
 std::vector<TUprightWorker::TDone> TUprightWorker::TakeDone() {
   const std::lock_guard lock(mutex_);
-  outstanding_ -= static_cast<int>(done_.size());
-  return std::exchange(done_, {});
+  std::vector<TDone> taken;
+  for (auto next = finished_.find(nextToTake_); next != finished_.end(); next = finished_.find(++nextToTake_)) {
+    taken.push_back(std::move(next->second));
+    finished_.erase(next);
+  }
+  outstanding_ -= static_cast<int>(taken.size());
+  return taken;
 }
 
 int TUprightWorker::Outstanding() const {
@@ -51,13 +59,12 @@ int TUprightWorker::Outstanding() const {
 
 void TUprightWorker::WaitForDone(int milliseconds) {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !done_.empty(); });
+  changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return finished_.contains(nextToTake_); });
 }
 
 void TUprightWorker::Loop() {
   // Without turning, the recognition module is not even opened.
   const std::unique_ptr<TOrientationDetector> detector = options_.AutoRotate ? makeDetector_() : nullptr;
-  bool loadErrorTold = false;
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -66,12 +73,13 @@ void TUprightWorker::Loop() {
     queue_.pop_front();
     lock.unlock();
     TDone done = Work(queued, detector.get());
-    if (detector && !loadErrorTold && !detector->LoadError().isEmpty()) {
-      done.log.prepend(detector->LoadError());
-      loadErrorTold = true;
-    }
     lock.lock();
-    done_.push_back(std::move(done));
+    // Each thread's detector fails alike: the user hears it once.
+    if (detector && !loadErrorTold_ && !detector->LoadError().isEmpty()) {
+      done.log.prepend(detector->LoadError());
+      loadErrorTold_ = true;
+    }
+    finished_.emplace(queued.order, std::move(done));
     changed_.notify_all();
   }
 }

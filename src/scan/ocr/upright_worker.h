@@ -3,7 +3,9 @@
 #include <QStringList>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,13 +17,13 @@
 
 namespace quorvane {
 
-// Makes a job's pages upright and straight as they are handed over, on a
-// thread of its own, so that the feeder never waits for orientation and skew.
+// Makes a job's pages upright and straight as they are handed over, on
+// threads of its own, so that the feeder never waits for orientation and skew.
 // The job takes the finished pages back on its own thread and puts them in
-// place. Destruction drops what is queued and waits for the page in hand.
+// place. Destruction drops what is queued and waits for the pages in hand.
 class TUprightWorker {
  public:
-  TUprightWorker(TUprightOptions options, TOrientationDetectorFactory makeDetector);
+  TUprightWorker(TUprightOptions options, TOrientationDetectorFactory makeDetector, int threads = 1);
   ~TUprightWorker();
   TUprightWorker(const TUprightWorker&) = delete;
   TUprightWorker& operator=(const TUprightWorker&) = delete;
@@ -38,11 +40,12 @@ class TUprightWorker {
   std::vector<TDone> TakeDone();
   // Pages handed over and not yet taken back.
   int Outstanding() const;
-  // Returns when a page is finished or `milliseconds` have passed.
+  // Returns when the next page in order is finished or `milliseconds` have passed.
   void WaitForDone(int milliseconds);
 
  private:
   struct TQueued {
+    std::uint64_t order = 0;
     std::shared_ptr<TStoredPage> page;
     int number = 0;
     // The pixels while still in memory, so that they need not be read back
@@ -54,13 +57,19 @@ class TUprightWorker {
 
   const TUprightOptions options_;
   const TOrientationDetectorFactory makeDetector_;
+  const int threadCount_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<TQueued> queue_;
-  std::vector<TDone> done_;
+  // Finished pages by the order they were handed over in; taken from the
+  // front only, so that the job sees them in that order.
+  std::map<std::uint64_t, TDone> finished_;
+  std::uint64_t nextOrder_ = 0;
+  std::uint64_t nextToTake_ = 0;
   int outstanding_ = 0;
   bool stopping_ = false;
-  std::thread thread_;
+  bool loadErrorTold_ = false;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace quorvane

@@ -32,13 +32,16 @@ TJobSettings Unusual() {
   settings.AutoRotate = true;
   settings.Deskew = true;
   settings.PdfA = true;
+  settings.DocumentPath = QStringLiteral("/tmp/Akte v1.2\n.pdf");
+  settings.Jbig2 = true;
+  settings.RawTif = true;
   return settings;
 }
 
 TEST(JobSettingsText, EverySettingComesBackAsItWent) {
   for (const TJobSettings& settings : {TJobSettings{}, Unusual()}) {
     const QByteArray text = JobSettingsText(settings);
-    EXPECT_EQ(text.count('\n'), 27) << "one line a setting, whatever the values hold";
+    EXPECT_EQ(text.count('\n'), 30) << "one line a setting, whatever the values hold";
     const std::optional<TJobSettings> back = ParseJobSettingsText(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, settings);
@@ -60,6 +63,22 @@ TEST(JobSettingsText, AnythingButAWholeTextIsRefused) {
   for (const QByteArray& text : cases) EXPECT_FALSE(ParseJobSettingsText(text)) << text.toStdString();
   // A key a later version adds is passed over.
   EXPECT_TRUE(ParseJobSettingsText(whole + "Later=1\n"));
+}
+
+// Job folders written before a key was added still recover, with its default.
+TEST(JobSettingsText, KeysAddedLaterMayBeAbsent) {
+  QByteArray older = JobSettingsText(Unusual());
+  for (const char* key : {"PdfA", "DocumentPath", "Jbig2", "RawTif"}) {
+    const qsizetype start = older.indexOf(QByteArray("\n") + key + '=') + 1;
+    older.remove(start, older.indexOf('\n', start) + 1 - start);
+  }
+  const std::optional<TJobSettings> back = ParseJobSettingsText(older);
+  ASSERT_TRUE(back) << older.toStdString();
+  TJobSettings expected = Unusual();
+  expected.PdfA = expected.Jbig2 = expected.RawTif = false;
+  expected.DocumentPath.clear();
+  EXPECT_EQ(*back, expected);
+  EXPECT_FALSE(ParseJobSettingsText(QByteArray(older).replace("\nDeskew=1", "")));
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(ScanJobOcrTest, APageThatFailsIsSavedWithoutTextAndSaysSo) {
   SetOcr(true);
   source.sheets = {{64}, {72}, {80}};
   ui.answers = {TAnswer{true, "Teil", ""}};
-  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::SavedWithoutText);
   EXPECT_EQ(PageTexts(OutputPath("Teil.pdf")), (QStringList{"Blatt64", "", "Blatt80"}));
   const QString text = QStringLiteral("Seite 2 wird ohne Text gespeichert: Bild zu unruhig");
   EXPECT_TRUE(ui.statuses.contains(text)) << ui.statuses.join('\n').toStdString();
@@ -205,7 +205,7 @@ TEST_F(ScanJobOcrTest, MissingLanguageDataIsReportedAndTheDocumentSavedWithoutTe
   SetOcr(true, QStringLiteral("deu+xyz"));
   source.sheets = {{64}};
   ui.answers = {TAnswer{true, "Sprache", ""}};
-  EXPECT_EQ(RunScan(), TJobOutcome::Saved);
+  EXPECT_EQ(RunScan(), TJobOutcome::SavedWithoutText);
   EXPECT_EQ(PageTexts(OutputPath("Sprache.pdf")), QStringList{""});
   const QStringList reports = ui.statuses.filter("nicht installiert");
   ASSERT_EQ(reports.size(), 1) << ui.statuses.join('\n').toStdString();

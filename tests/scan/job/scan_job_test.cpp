@@ -97,6 +97,29 @@ TEST_F(ScanJobTest, AReviewThatDeletedEveryPageLeavesNothingToSave) {
   EXPECT_TRUE(OutputFiles().isEmpty());
 }
 
+// A document the caller named (save -o, recover -o) goes exactly there, dots
+// and all, without a dialog; a name taken since is never written over, and
+// the pages stay for another try.
+TEST_F(ScanJobTest, ADocumentTheCallerNamedIsWrittenThereAndNeverOverAnother) {
+  SetProfile({{pfSaveAsTif, true}, {pfAutoFileNameVar, QString::fromUtf8("Akte_{Z\u00e4hler}")}, {pfFileCount, 7}});
+  TJobSettings settings = ProfileJobSettings(dm);
+  settings.DocumentPath = OutputPath("Akte v1.2.pdf");
+  source.sheets = {{64}, {72}};
+  EXPECT_EQ(Job().RunScanJob(settings), TJobOutcome::Saved);
+  EXPECT_TRUE(ui.dialogNames.isEmpty());
+  EXPECT_EQ(Job().CounterAdvances(), 0);
+  EXPECT_EQ(TiffPageWidths(OutputPath("Akte v1.2.tif")), (std::vector<int>{64, 72}));
+
+  source.sheets = {{80}};
+  EXPECT_EQ(Job().RunScanJob(settings), TJobOutcome::SaveFailed);
+  EXPECT_EQ(TiffPageWidths(OutputPath("Akte v1.2.tif")), (std::vector<int>{64, 72}));
+  EXPECT_EQ(ui.keptPages, 1);
+  ASSERT_FALSE(ui.messages.isEmpty());
+  EXPECT_TRUE(ui.messages.last().startsWith(QStringLiteral("Diese Datei existiert bereits!")))
+      << ui.messages.last().toStdString();
+  EXPECT_TRUE(ui.dialogNames.isEmpty());
+}
+
 TEST_F(ScanJobTest, SavingReportsEachPageAndItsEnd) {
   source.sheets = {{64}, {72}, {80}};
   ui.answers = {TAnswer{true, "Drei", ""}};
