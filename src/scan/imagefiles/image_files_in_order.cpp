@@ -13,7 +13,8 @@ namespace quorvane {
 
 namespace {
 
-// Pages a file read ahead of its turn may hold.
+// Pages a file read ahead of its turn may hold; files are read at most one
+// per thread ahead of the one handed on.
 constexpr std::size_t kPagesAhead = 2;
 
 // Thrown inside a reading thread's page callback when the reading stops.
@@ -21,8 +22,11 @@ struct TReadingStopped {};
 
 class TOrderedReading {
  public:
-  TOrderedReading(const QStringList& paths, std::optional<TColourMode> mode)
-      : paths_(paths), mode_(mode), files_(static_cast<std::size_t>(paths.size())) {}
+  TOrderedReading(const QStringList& paths, std::optional<TColourMode> mode, int threads)
+      : paths_(paths),
+        mode_(mode),
+        threadCount_(static_cast<std::size_t>(std::clamp(threads, 1, std::max(1, static_cast<int>(paths.size()))))),
+        files_(static_cast<std::size_t>(paths.size())) {}
 
   ~TOrderedReading() {
     {
@@ -33,13 +37,18 @@ class TOrderedReading {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  void Start(int threads) {
-    const int count = std::clamp(threads, 1, std::max(1, static_cast<int>(paths_.size())));
-    for (int t = 0; t < count; ++t) threads_.emplace_back([this] { ReadFiles(); });
+  void Start() {
+    for (std::size_t t = 0; t < threadCount_; ++t) threads_.emplace_back([this] { ReadFiles(); });
   }
 
   void HandOn(const TOrderedPageRead& pageRead, const TFileNotRead& fileNotRead) {
-    for (TFile& file : files_) {
+    for (std::size_t index = 0; index < files_.size(); ++index) {
+      {
+        const std::lock_guard lock(mutex_);
+        handing_ = index;
+      }
+      changed_.notify_all();
+      TFile& file = files_[index];
       for (;;) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return !file.pages.empty() || file.done; });
@@ -65,7 +74,9 @@ class TOrderedReading {
     for (;;) {
       std::size_t index = 0;
       {
-        const std::lock_guard lock(mutex_);
+        // Files of single pages read ahead would otherwise fill memory with the whole list.
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stopping_ || nextFile_ <= handing_ + threadCount_; });
         if (stopping_ || nextFile_ >= files_.size()) return;
         index = nextFile_++;
       }
@@ -96,10 +107,12 @@ class TOrderedReading {
 
   const QStringList& paths_;
   const std::optional<TColourMode> mode_;
+  const std::size_t threadCount_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<TFile> files_;
   std::size_t nextFile_ = 0;
+  std::size_t handing_ = 0;  // the file whose pages are handed on now
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
@@ -108,8 +121,8 @@ class TOrderedReading {
 
 void ReadImageFilesInOrder(const QStringList& paths, std::optional<TColourMode> mode, int threads,
                            const TOrderedPageRead& pageRead, const TFileNotRead& fileNotRead) {
-  TOrderedReading reading(paths, mode);
-  reading.Start(threads);
+  TOrderedReading reading(paths, mode, threads);
+  reading.Start();
   // The destructor stops and joins the threads, on a return or an error alike.
   reading.HandOn(pageRead, fileNotRead);
 }
