@@ -46,7 +46,9 @@ int ExitStatus(TJobOutcome outcome) {
 int JobExitStatus(const TScanJob& job, TJobOutcome outcome) {
   // A script must not take a document that lacks part of the stack for complete.
   if (job.AcquisitionInterrupted())
-    PrintError(QStringLiteral("Der Stapel ist nicht vollst\u00e4ndig: %1 Seiten gelesen.").arg(job.ScannedPages()));
+    PrintError(QStringLiteral("Der Stapel ist nicht vollst\u00e4ndig: ") +
+               CountedNoun(job.ScannedPages(), QStringLiteral("Seite"), QStringLiteral("Seiten")) +
+               QStringLiteral(" gelesen."));
   if (const int textless = job.PagesWithoutText(); textless > 0)
     PrintError(CountedNoun(textless, QStringLiteral("Seite"), QStringLiteral("Seiten")) +
                QStringLiteral(" ohne Text gespeichert."));

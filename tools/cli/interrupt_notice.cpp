@@ -33,7 +33,8 @@ void SayAndEnd(int signal) {
     for (int rest = count; rest > 0; rest /= 10) digits[length++] = static_cast<char>('0' + rest % 10);
     Append(buffer, used, "quorvane-cli: Abgebrochen. Die ");
     while (length > 0) buffer[used++] = digits[--length];
-    Append(buffer, used, " Seiten bleiben erhalten: quorvane-cli recover\n");
+    Append(buffer, used, count == 1 ? " Seite bleibt" : " Seiten bleiben");
+    Append(buffer, used, " erhalten: quorvane-cli recover\n");
   }
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, buffer, used);
   ::signal(signal, SIG_DFL);

@@ -14,6 +14,7 @@
 #include "profiles/profile_file_error.h"
 #include "profiles/profile_store.h"
 #include "profiles/profile_transfer.h"
+#include "shell/user_numbers.h"
 
 namespace quorvane::cli {
 
@@ -99,9 +100,11 @@ int ImportProfileFile(const QString& path, bool merge) {
     PrintError(QStringLiteral("Die Profile wurden nicht gespeichert: ") + QString::fromUtf8(error.what()));
     return kFailed;
   }
-  QTextStream(stdout) << QStringLiteral("%1 Profile übernommen, %2 Profile insgesamt.\n")
-                             .arg(profiles.size())
-                             .arg(dm.MemData.RecordCount());
+  QTextStream(stdout) << CountedNoun(static_cast<qint64>(profiles.size()), QStringLiteral("Profil"),
+                                     QStringLiteral("Profile"))
+                      << QStringLiteral(" übernommen, ")
+                      << CountedNoun(dm.MemData.RecordCount(), QStringLiteral("Profil"), QStringLiteral("Profile"))
+                      << QStringLiteral(" insgesamt.\n");
   return kExitDone;
 }
 

@@ -18,6 +18,7 @@
 #include "scan/job/profile_job_settings.h"
 #include "scan/job/scan_job.h"
 #include "scan/pages/page_list.h"
+#include "shell/user_numbers.h"
 #include "scan/store/job_folders.h"
 #include "scan/store/page_store.h"
 
@@ -110,7 +111,8 @@ int RunRecoverCommand(const QStringList& args) {
     for (const TUnsavedJob& job : jobs) {
       if (job.PageCount == 0) continue;
       listed = true;
-      out << job.Folder << '\t' << job.Info.Title << '\t' << job.PageCount << " Seiten\t"
+      out << job.Folder << '\t' << job.Info.Title << '\t'
+          << CountedNoun(job.PageCount, QStringLiteral("Seite"), QStringLiteral("Seiten")) << '\t'
           << job.Info.Started.toString(Qt::ISODate) << Qt::endl;
     }
     if (!listed) out << "Keine ungespeicherten Seiten." << Qt::endl;

@@ -193,18 +193,16 @@ int RunSaveCommand(const QStringList& args) {
     return kFailed;
   }
 
-  // The files are a feeder that never waits: the scan job's steps run on every core.
   // A file that cannot be read is named and the others are still read, so the
   // document holds every page there is; the exit status says it is short.
-  const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   TImageFolderSource files(parsed.images);
-  files.SetReadThreads(threads);
   if (parsed.dpi) files.SetResolution(*parsed.dpi);
   TPageList pages;
   TCommandLineUi ui({}, false);
   const TInterruptNotice interruptNotice;
   TScanJob job(pages, ui, TBackupSettings{}, [&files] { return &files; });
-  job.SetWorkerThreads(threads);
+  // The files are a feeder that never waits: turning and recognising run on every core.
+  job.SetWorkerThreads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   const TJobOutcome outcome = job.RunScanJob(SaveJobSettings(parsed));
   ClearTerminalProgress();
   QTextStream out(stdout);

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
+#include <thread>
 
 #include "scan/acquisition/acquisition_source.h"
 
@@ -22,8 +24,6 @@ class TImageFolderSource : public TAcquisitionSource {
   explicit TImageFolderSource(QString folder) : paths_{std::move(folder)}, oneFolder_(true) {}
   explicit TImageFolderSource(QStringList paths) : paths_(std::move(paths)) {}
 
-  // Files decoded at once (one core each); the pages still come in order.
-  void SetReadThreads(int threads) { threads_ = threads; }
   // Every page gets this resolution instead of its file's own.
   void SetResolution(int dpi) { dpi_ = dpi; }
 
@@ -40,7 +40,8 @@ class TImageFolderSource : public TAcquisitionSource {
   QStringList paths_;
   bool oneFolder_ = false;
   int farbe_ = 0;
-  int threads_ = 1;
+  // Files are decoded on every core at once, one file each; the pages still come in order.
+  const int threads_ = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::optional<int> dpi_;
 };
 

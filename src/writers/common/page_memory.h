@@ -9,7 +9,8 @@ namespace quorvane {
 // row by row; on large buffers transparent huge pages cut the page faults of
 // that first touch, which otherwise cost more than the scan itself.
 void* AllocatePageMemory(std::size_t bytes);
-void FreePageMemory(void* memory) noexcept;
+// `bytes` as allocated.
+void FreePageMemory(void* memory, std::size_t bytes) noexcept;
 
 template <class T>
 struct TPageMemoryAllocator {
@@ -20,7 +21,7 @@ struct TPageMemoryAllocator {
   TPageMemoryAllocator(const TPageMemoryAllocator<U>&) noexcept {}
 
   T* allocate(std::size_t count) { return static_cast<T*>(AllocatePageMemory(count * sizeof(T))); }
-  void deallocate(T* memory, std::size_t) noexcept { FreePageMemory(memory); }
+  void deallocate(T* memory, std::size_t count) noexcept { FreePageMemory(memory, count * sizeof(T)); }
 
   // Growing without a value leaves the pixels as they are: a decoder that
   // writes every row saves a pass over megabytes of fresh memory.

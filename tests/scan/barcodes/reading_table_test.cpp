@@ -58,10 +58,16 @@ TEST(ReadingTable, ReadsEveryCodeAndNeverAWrongText) {
       // Specks.
       {{BARCODE_QRCODE, 300, TPageCondition::SaltAndPepper}, true},
       {{BARCODE_C25INTER, 300, TPageCondition::SaltAndPepper}, true},
+      {{BARCODE_CODE39, 300, TPageCondition::SaltAndPepper}, true},
+      // Modules of 0.17 mm at 200 dpi: under two pixels.
+      {{BARCODE_CODE128, 200, TPageCondition::SmallModules}, true},
+      {{BARCODE_EANX, 200, TPageCondition::SmallModules}, true},
       // Where a single pass put together wrong texts (all five pages).
       {{BARCODE_EANX, 150, TPageCondition::Blurred}, false},
       {{BARCODE_C25INTER, 150, TPageCondition::Turned3}, false},
       {{BARCODE_C25INTER, 300, TPageCondition::Turned3}, false},
+      {{BARCODE_C25INTER, 150, TPageCondition::Turned1}, false},
+      {{BARCODE_EANX, 200, TPageCondition::Turned3}, false},
   };
   for (const TableCase& c : cases) {
     for (int index = 0; index < (c.everyPageRead ? kPagesPerCell : kPagesOfMisreadCells); ++index) {
