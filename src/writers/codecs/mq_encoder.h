@@ -92,7 +92,10 @@ class MqEncoder::Coding {
     c_ += exchange ? 0 : qe;
     a = exchange ? qe : a;
     state = a < 0x8000 ? step.nextMps : state;
-    const int shift = __builtin_clz(a) ^ 16;  // A is never 0, and below 0x10000
+    // After an MPS A is at least 0x8000 - 0x5601 (or Qe above 0x4000): it
+    // doubles at most twice. Two comparisons are quicker than counting its
+    // leading zeros, which is slow on some processors.
+    const int shift = static_cast<int>(a < 0x8000) + static_cast<int>(a < 0x4000);
     if (shift >= ct_) {
       a_ = a;
       Renormalise(shift);
