@@ -27,9 +27,12 @@ class MqEncoder {
   // A context's state: its row of the probability table times two, plus the
   // MPS. Not a plain byte, which could alias the registers.
   enum class State : std::uint8_t {};
-  struct Step {
+  // Eight bytes, so that a step is found with one scaled index.
+  struct alignas(8) Step {
     std::uint16_t qe;
     State nextMps, nextLps;
+    // The doublings that take Qe to 0x8000 or above.
+    std::uint8_t qeShift;
   };
   static const std::array<Step, 94> kSteps;
 
@@ -79,12 +82,15 @@ class MqEncoder::Coding {
     std::uint32_t a = a_ - qe;
     if ((static_cast<std::uint32_t>(bit) ^ static_cast<std::uint32_t>(state)) & 1) {
       // LPS: the lower part, unless it is the larger one (conditional exchange).
+      // Qe's doublings come from the table; the exchanged part, A - Qe, is
+      // at least 0x29FF and doubles once or twice.
       const bool exchange = a < qe;
       c_ += exchange ? qe : 0;
+      const int shift = exchange ? static_cast<int>(a < 0x4000) + 1 : step.qeShift;
       a = exchange ? a : qe;
       state = step.nextLps;
       a_ = a;
-      Renormalise(__builtin_clz(a) - 16);
+      Renormalise(shift);
       return;
     }
     // MPS, without branches: whether it renormalises cannot be foreseen.
