@@ -93,15 +93,22 @@ class MqEncoder::Coding {
       Renormalise(shift);
       return;
     }
-    // MPS, without branches: whether it renormalises cannot be foreseen.
+    // MPS. Mostly A stays at 0x8000 or above: then the MPS is the upper
+    // part as it is. A branch, well foreseen, keeps the state's store and
+    // the next decision off the wait for A.
+    if (a >= 0x8000) {
+      a_ = a;
+      c_ += qe;
+      return;
+    }
     const bool exchange = a < qe;
     c_ += exchange ? 0 : qe;
     a = exchange ? qe : a;
-    state = a < 0x8000 ? step.nextMps : state;
-    // After an MPS A is at least 0x8000 - 0x5601 (or Qe above 0x4000): it
-    // doubles at most twice. Two comparisons are quicker than counting its
-    // leading zeros, which is slow on some processors.
-    const int shift = static_cast<int>(a < 0x8000) + static_cast<int>(a < 0x4000);
+    state = step.nextMps;
+    // A is now at least 0x8000 - 0x5601 (or Qe above 0x4000): it doubles
+    // once or twice. A comparison is quicker than counting its leading
+    // zeros, which is slow on some processors.
+    const int shift = 1 + static_cast<int>(a < 0x4000);
     if (shift >= ct_) {
       a_ = a;
       Renormalise(shift);
