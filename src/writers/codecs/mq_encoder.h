@@ -80,7 +80,7 @@ class MqEncoder::Coding {
     const Step step = kSteps[static_cast<std::size_t>(state)];
     const std::uint32_t qe = step.qe;
     std::uint32_t a = a_ - qe;
-    if ((static_cast<std::uint32_t>(bit) ^ static_cast<std::uint32_t>(state)) & 1) {
+    if ((static_cast<std::uint32_t>(bit) ^ static_cast<std::uint32_t>(state)) & 1) [[unlikely]] {
       // LPS: the lower part, unless it is the larger one (conditional exchange).
       // Qe's doublings come from the table; the exchanged part, A - Qe, is
       // at least 0x29FF and doubles once or twice.
@@ -96,7 +96,7 @@ class MqEncoder::Coding {
     // MPS. Mostly A stays at 0x8000 or above: then the MPS is the upper
     // part as it is. A branch, well foreseen, keeps the state's store and
     // the next decision off the wait for A.
-    if (a >= 0x8000) {
+    if (a >= 0x8000) [[likely]] {
       a_ = a;
       c_ += qe;
       return;
