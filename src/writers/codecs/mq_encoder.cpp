@@ -1,6 +1,7 @@
 #include "writers/codecs/mq_encoder.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace quorvane::codecs {
 
@@ -33,7 +34,8 @@ const std::array<MqEncoder::Step, 94> MqEncoder::kSteps = [] {
     for (int mps = 0; mps < 2; ++mps) {
       const Row& r = kTable[row];
       steps[row * 2 + mps] = {r.qe, static_cast<State>(r.nextMps * 2 + mps),
-                              static_cast<State>(r.nextLps * 2 + (mps ^ r.switchMps))};
+                              static_cast<State>(r.nextLps * 2 + (mps ^ r.switchMps)),
+                              static_cast<std::uint8_t>(std::countl_zero(r.qe))};
     }
   }
   return steps;

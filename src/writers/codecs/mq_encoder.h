@@ -27,9 +27,12 @@ class MqEncoder {
   // A context's state: its row of the probability table times two, plus the
   // MPS. Not a plain byte, which could alias the registers.
   enum class State : std::uint8_t {};
-  struct Step {
+  // Eight bytes, so that a step is found with one scaled index.
+  struct alignas(8) Step {
     std::uint16_t qe;
     State nextMps, nextLps;
+    // The doublings that take Qe to 0x8000 or above.
+    std::uint8_t qeShift;
   };
   static const std::array<Step, 94> kSteps;
 
@@ -77,22 +80,35 @@ class MqEncoder::Coding {
     const Step step = kSteps[static_cast<std::size_t>(state)];
     const std::uint32_t qe = step.qe;
     std::uint32_t a = a_ - qe;
-    if ((static_cast<std::uint32_t>(bit) ^ static_cast<std::uint32_t>(state)) & 1) {
+    if ((static_cast<std::uint32_t>(bit) ^ static_cast<std::uint32_t>(state)) & 1) [[unlikely]] {
       // LPS: the lower part, unless it is the larger one (conditional exchange).
+      // Qe's doublings come from the table; the exchanged part, A - Qe, is
+      // at least 0x29FF and doubles once or twice.
       const bool exchange = a < qe;
       c_ += exchange ? qe : 0;
+      const int shift = exchange ? static_cast<int>(a < 0x4000) + 1 : step.qeShift;
       a = exchange ? a : qe;
       state = step.nextLps;
       a_ = a;
-      Renormalise(__builtin_clz(a) - 16);
+      Renormalise(shift);
       return;
     }
-    // MPS, without branches: whether it renormalises cannot be foreseen.
+    // MPS. Mostly A stays at 0x8000 or above: then the MPS is the upper
+    // part as it is. A branch, well foreseen, keeps the state's store and
+    // the next decision off the wait for A.
+    if (a >= 0x8000) [[likely]] {
+      a_ = a;
+      c_ += qe;
+      return;
+    }
     const bool exchange = a < qe;
     c_ += exchange ? 0 : qe;
     a = exchange ? qe : a;
-    state = a < 0x8000 ? step.nextMps : state;
-    const int shift = __builtin_clz(a) ^ 16;  // A is never 0, and below 0x10000
+    state = step.nextMps;
+    // A is now at least 0x8000 - 0x5601 (or Qe above 0x4000): it doubles
+    // once or twice. A comparison is quicker than counting its leading
+    // zeros, which is slow on some processors.
+    const int shift = 1 + static_cast<int>(a < 0x4000);
     if (shift >= ct_) {
       a_ = a;
       Renormalise(shift);

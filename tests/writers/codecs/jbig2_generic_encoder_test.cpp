@@ -162,6 +162,61 @@ TEST(Jbig2GenericEncoder, WritesPageInformationAndOneLosslessRegion) {
             (std::vector<std::uint8_t>{3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE}));
 }
 
+// FNV-1a over the coded bytes: a short fingerprint of a whole page's code.
+std::uint64_t Fingerprint(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001B3u;
+  return hash;
+}
+
+// The letter with ragged edges and specks, from mt19937's raw numbers only
+// (its distributions may differ between standard libraries).
+Bilevel RaggedLetter(int width, int height, unsigned seed) {
+  const Bilevel clean = fixtures::DocumentPage(width, height);
+  Bilevel page = clean;
+  std::mt19937 random(seed);
+  for (int y = 0; y + 1 < height; ++y)
+    for (int x = 0; x + 1 < width; ++x)
+      if ((clean.Black(x, y) != clean.Black(x + 1, y) || clean.Black(x, y) != clean.Black(x, y + 1)) &&
+          random() % 6 == 0)
+        page.bits[static_cast<std::size_t>(y) * page.stride + (x >> 3)] ^= static_cast<std::uint8_t>(0x80 >> (x & 7));
+  for (int i = 0; i < width * height / 3000; ++i)
+    page.SetBlack(static_cast<int>(random() % width), static_cast<int>(random() % height));
+  return page;
+}
+
+// The exact bytes stay as they were when the coder was checked against
+// jbig2dec: a faster coder must not change a single one.
+TEST(Jbig2GenericEncoder, KeepsItsExactBytes) {
+  struct Case {
+    std::string name;
+    std::function<Bilevel()> draw;
+    std::size_t size;
+    std::uint64_t fingerprint;
+  };
+  const std::vector<Case> cases = {
+      {"RaggedLetter", [] { return RaggedLetter(2480, 3508, 11); }, 64297, 0x2efa81f9bbcd5af7u},
+      {"RaggedLetterOddWidth", [] { return RaggedLetter(1237, 900, 12); }, 13413, 0x900d97e8954fe848u},
+      {"Random",
+       [] {
+         std::mt19937 random(42);
+         return Pattern(517, 211, [&random](int, int) { return random() % 3 == 0; });
+       },
+       14081, 0x65722ddd57e68234u},
+      {"Checkerboard", [] { return Pattern(2481, 30, [](int x, int y) { return (x + y) % 2 == 1; }); }, 85,
+       0xa41d00bd7cb53962u},
+  };
+  for (const Case& page : cases) {
+    const Bilevel image = page.draw();
+    EXPECT_EQ(FirstDifference(image, DecodeWithJbig2dec(Encode(image, false))), "") << page.name;
+    for (const bool storedOneIsWhite : {true, false}) {
+      const std::vector<std::uint8_t> coded = Encode(image, storedOneIsWhite);
+      EXPECT_EQ(coded.size(), page.size) << page.name;
+      EXPECT_EQ(Fingerprint(coded), page.fingerprint) << page.name << std::hex << " 0x" << Fingerprint(coded);
+    }
+  }
+}
+
 TEST(Jbig2GenericEncoder, RejectsBadUse) {
   EXPECT_THROW(Jbig2GenericEncoder(0, 5, 300, 300), std::invalid_argument);
   EXPECT_THROW(Jbig2GenericEncoder(5, 0, 300, 300), std::invalid_argument);
