@@ -160,7 +160,6 @@ TEST(GuidingWindow, TheEditorTakesBackChangesAndTheWheelLeavesUnchosenBoxesAlone
 
 // Every page of the window at 800 x 600: the window can be made that small,
 // and every control of the editor can be scrolled into sight.
-// Disabled until the board's minimum width with a long outcome line is mended (it fails on the merged tree).
 TEST(GuidingWindow, EveryPageFitsEightHundredBySixHundred) {
   TProfileStore dm;
   StartWith(dm, testing::WidgetTestRoot() + QStringLiteral("/Klein"));

@@ -341,6 +341,66 @@ TEST_F(PageStoreTest, AKillDuringAReviewMoveLeavesOneOrderOrTheOther) {
   }
 }
 
+// A review turns a page over and over, or deletes one, until it is killed at
+// a seeded random moment: each page is then whole, turned or not, and a
+// deleted page is gone or still there, never another page with it.
+TEST_F(PageStoreTest, AKillDuringAReviewTurnOrDeleteLeavesEveryPageWholeOrGone) {
+  constexpr int kPages = 6;
+  std::mt19937 random(27);
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE(round);
+    const bool turning = round % 2 == 0;
+    QString folder;
+    {
+      TPageStore store(Root(), Info("Rechnungen"));
+      TPageList list;
+      list.AttachStore(&store);
+      for (int i = 0; i < kPages; ++i) list.AddPage(NumberedPage(i));
+      store.Flush();
+      folder = store.Folder();
+    }
+    const std::vector<int> before = AdoptedWidths(folder);
+    const int page = static_cast<int>(random() % kPages);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      TPageStore store(folder);
+      TPageList list;
+      list.AttachStore(&store);
+      for (const auto& stored : store.Pages()) list.AddStoredPage(stored);
+      if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+      if (!turning) {
+        list.DeletePage(page);
+        for (;;) ::pause();
+      }
+      for (;;) list.TurnPage(page, true);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::usleep(static_cast<useconds_t>(random() % 20000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    const TPageStore adopted(folder);
+    std::vector<int> found;
+    for (const auto& stored : adopted.Pages()) {
+      EXPECT_NO_THROW(stored->Pixels()) << "a page file cut short";
+      found.push_back(stored->Width());
+    }
+    std::vector<int> deleted = before;
+    deleted.erase(deleted.begin() + page);
+    std::vector<int> turned = before;
+    turned[static_cast<std::size_t>(page)] = 50;  // a quarter turn: the height becomes the width
+    if (turning)
+      EXPECT_TRUE(found == before || found == turned) << "page " << page << " neither as it was nor turned";
+    else
+      EXPECT_TRUE(found == before || found == deleted) << "more than the one page changed";
+  }
+}
+
 // Pages made upright as they arrive replace the scanned ones, whether the
 // writer has reached them yet or not: one file each, in scan order.
 TEST_F(PageStoreTest, AReplacedPageTakesItsPlaceOnDiskWhetherWrittenYetOrNot) {
