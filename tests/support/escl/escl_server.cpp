@@ -88,6 +88,15 @@ TEsclServer::TEsclServer(const TEsclBehaviour& behaviour) : behaviour_(behaviour
   connect(&server_, &QTcpServer::newConnection, this, &TEsclServer::Accept);
 }
 
+TEsclServer::~TEsclServer() {
+  // Connections still open (a stalled page leaves one) belong to server_ and
+  // would close, and report it to this object, only after buffers_ is gone.
+  for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
+    socket->disconnect(this);
+    delete socket;
+  }
+}
+
 quint16 TEsclServer::Listen() { return server_.listen(QHostAddress::LocalHost, 0) ? server_.serverPort() : 0; }
 
 void TEsclServer::Accept() {

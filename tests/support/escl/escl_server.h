@@ -18,6 +18,7 @@ namespace quorvane::testing {
 class TEsclServer : public QObject {
  public:
   explicit TEsclServer(const TEsclBehaviour& behaviour);
+  ~TEsclServer() override;
 
   // Listens on a free port of 127.0.0.1; 0 when that failed.
   quint16 Listen();

@@ -37,13 +37,20 @@ TEsclTestDevice::TEsclTestDevice(const TEsclBehaviour& behaviour) {
     WriteSaneConfig();
 }
 
-TEsclTestDevice::~TEsclTestDevice() {
-  // A closed standard input ends the device; a device that hangs is killed.
-  process_.closeWriteChannel();
-  if (!process_.waitForFinished(5000)) {
-    process_.kill();
-    process_.waitForFinished(5000);
+TEsclTestDevice::~TEsclTestDevice() { Stop(); }
+
+bool TEsclTestDevice::Stop() {
+  if (process_.state() != QProcess::NotRunning) {
+    // A closed standard input ends the device; a device that hangs is killed.
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(5000)) {
+      process_.kill();
+      process_.waitForFinished(5000);
+      return false;
+    }
   }
+  return process_.error() != QProcess::FailedToStart && process_.exitStatus() == QProcess::NormalExit &&
+         process_.exitCode() == 0;
 }
 
 void TEsclTestDevice::WriteSaneConfig() {

@@ -29,6 +29,11 @@ class TEsclTestDevice {
   // For SANE_CONFIG_DIR.
   QString SaneConfigDir() const { return config_.path(); }
 
+  // Ends the device as the destructor does (its standard input closes); true
+  // when it had started and then exited with status 0, false when it crashed,
+  // failed or had to be killed.
+  bool Stop();
+
  private:
   void WriteSaneConfig();
 
