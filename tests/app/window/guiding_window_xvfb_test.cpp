@@ -480,6 +480,12 @@ TEST(GuidingWindow, TheNameDialogShowsTheFileThatWillBeWritten) {
     EXPECT_TRUE(dialog.TargetLine()->text().contains(QStringLiteral("/srv/Ablage/ARC-4711-Lieferschein.pdf")))
         << dialog.TargetLine()->text().toStdString();
     SaveScreenshot(dialog, QStringLiteral("file-name-dialog-target"));
+    // Its buttons have an Alt key each, as every page of the window.
+    QStringList without;
+    for (const auto& [key, buttons] : Mnemonics(dialog, without))
+      EXPECT_EQ(buttons.size(), 1) << "Alt+" << QString(key).toStdString() << " on "
+                                   << buttons.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(without.isEmpty()) << without.join(QStringLiteral(", ")).toStdString();
     // The tab order stays: number, name, "Speichern", "Abbrechen".
     QTest::keyClick(name, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("SaveButton"));
