@@ -2,10 +2,13 @@
 
 #include <malloc.h>
 
+#include "writers/common/page_memory.h"
+
 namespace quorvane {
 namespace {
 
-// Pages up to 600 dpi grey A4 come from the reusable heap; larger ones are mapped alone.
+// Buffers beside the pages (decoded images, compressed page files) up to
+// 64 MB come from the reusable heap; page pixels have a pool of their own.
 constexpr int kMapAloneFromBytes = 64 * 1024 * 1024;
 constexpr int kKeepFreeBytes = 256 * 1024 * 1024;
 
@@ -16,6 +19,9 @@ void KeepPageMemoryForReuse() {
   mallopt(M_TRIM_THRESHOLD, kKeepFreeBytes);
 }
 
-void GivePageMemoryBack() { malloc_trim(0); }
+void GivePageMemoryBack() {
+  ReleaseKeptPageMemory();
+  malloc_trim(0);
+}
 
 }  // namespace quorvane

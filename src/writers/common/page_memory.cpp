@@ -19,8 +19,9 @@ constexpr std::size_t kHugePageFrom = std::size_t{1} << 20;
 constexpr std::size_t kSmallPage = 4096;
 // Buffers kept for the next pages: enough for the pages in flight of a job
 // (reading, storing, writing), few enough that memory stays flat however
-// long the stack is.
+// long the stack is, and never more bytes than a few A4 colour pages.
 constexpr std::size_t kBuffersKept = 6;
+constexpr std::size_t kBytesKept = std::size_t{256} << 20;
 
 // Fresh memory faults in one small page at a time, and each fault costs more
 // than writing the page (most of all in a virtual machine); one call maps the
@@ -58,6 +59,7 @@ class TBufferPool {
       for (auto kept = kept_.begin(); kept != kept_.end(); ++kept) {
         if (kept->first != size) continue;
         void* memory = kept->second;
+        keptBytes_ -= size;
         kept_.erase(kept);
         return memory;
       }
@@ -70,24 +72,39 @@ class TBufferPool {
   }
 
   void Give(void* memory, std::size_t size) noexcept {
-    std::pair<std::size_t, void*> dropped{size, memory};
+    std::vector<std::pair<std::size_t, void*>> dropped;
     {
       const std::lock_guard lock(mutex_);
-      if (kept_.size() < kBuffersKept) {
+      if (size > kBytesKept) {
+        dropped.emplace_back(size, memory);
+      } else {
         kept_.emplace_back(size, memory);
-        return;
+        keptBytes_ += size;
+        // The oldest go: the newest are the sizes the job makes now.
+        while (kept_.size() > kBuffersKept || keptBytes_ > kBytesKept) {
+          dropped.push_back(kept_.front());
+          keptBytes_ -= kept_.front().first;
+          kept_.erase(kept_.begin());
+        }
       }
-      // The oldest goes: the newest are the sizes the job makes now.
-      std::swap(dropped, kept_.front());
-      kept_.erase(kept_.begin());
-      kept_.emplace_back(size, memory);
     }
-    ::munmap(dropped.second, dropped.first);
+    for (const auto& [bytes, buffer] : dropped) ::munmap(buffer, bytes);
+  }
+
+  void Release() noexcept {
+    std::vector<std::pair<std::size_t, void*>> dropped;
+    {
+      const std::lock_guard lock(mutex_);
+      dropped.swap(kept_);
+      keptBytes_ = 0;
+    }
+    for (const auto& [bytes, buffer] : dropped) ::munmap(buffer, bytes);
   }
 
  private:
   std::mutex mutex_;
   std::vector<std::pair<std::size_t, void*>> kept_;
+  std::size_t keptBytes_ = 0;
 };
 
 TBufferPool& Pool() {
@@ -106,6 +123,8 @@ void* AllocatePageMemory(std::size_t bytes) {
   }
   return Pool().Take(MappedSize(bytes));
 }
+
+void ReleaseKeptPageMemory() noexcept { Pool().Release(); }
 
 void FreePageMemory(void* memory, std::size_t bytes) noexcept {
   if (memory == nullptr) return;

@@ -11,6 +11,8 @@ namespace quorvane {
 void* AllocatePageMemory(std::size_t bytes);
 // `bytes` as allocated.
 void FreePageMemory(void* memory, std::size_t bytes) noexcept;
+// Gives the buffers kept for the next pages back to the system (after a job).
+void ReleaseKeptPageMemory() noexcept;
 
 template <class T>
 struct TPageMemoryAllocator {
@@ -35,7 +37,9 @@ struct TPageMemoryAllocator {
   }
 
   template <class U>
-  bool operator==(const TPageMemoryAllocator<U>&) const noexcept { return true; }
+  bool operator==(const TPageMemoryAllocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 }  // namespace quorvane
