@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -52,6 +53,15 @@ class PageStoreTest : public ::testing::Test {
  protected:
   PageStoreTest() { qputenv("QUORVANE_HOME", home_.path().toUtf8()); }
   QString Root() const { return home_.filePath("jobs"); }
+  // A job folder holding `count` numbered pages, written.
+  QString FolderOfNumberedPages(int count) const {
+    TPageStore store(Root(), Info("Rechnungen"));
+    TPageList list;
+    list.AttachStore(&store);
+    for (int i = 0; i < count; ++i) list.AddPage(NumberedPage(i));
+    store.Flush();
+    return store.Folder();
+  }
   QTemporaryDir home_;
 };
 
@@ -288,19 +298,35 @@ std::vector<int> AdoptedWidths(const QString& folder) {
   return widths;
 }
 
+// Runs `review` on the job folder's pages in a child process, which is
+// killed at a seeded random moment once it has started.
+void KillDuringAReview(const QString& folder, std::mt19937& random, const std::function<void(TPageList&)>& review) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    TPageStore store(folder);
+    TPageList list;
+    list.AttachStore(&store);
+    for (const auto& page : store.Pages()) list.AddStoredPage(page);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+    review(list);
+    for (;;) ::pause();
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ::usleep(static_cast<useconds_t>(random() % 20000));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
 // A review moves pages back and forth until it is killed at a seeded random
 // moment: the folder then holds the old order or the new one, never a mix.
 TEST_F(PageStoreTest, AKillDuringAReviewMoveLeavesOneOrderOrTheOther) {
   constexpr int kPages = 8;
-  QString folder;
-  {
-    TPageStore store(Root(), Info("Rechnungen"));
-    TPageList list;
-    list.AttachStore(&store);
-    for (int i = 0; i < kPages; ++i) list.AddPage(NumberedPage(i));
-    store.Flush();
-    folder = store.Folder();
-  }
+  const QString folder = FolderOfNumberedPages(kPages);
   std::vector<int> scanned;
   for (int i = 0; i < kPages; ++i) scanned.push_back(NumberedPage(i).Bitmap.Width());
   std::mt19937 random(26);
@@ -314,28 +340,13 @@ TEST_F(PageStoreTest, AKillDuringAReviewMoveLeavesOneOrderOrTheOther) {
     const int moved = after[static_cast<std::size_t>(from)];
     after.erase(after.begin() + from);
     after.insert(after.begin() + to, moved);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      // Moves the page there and back for as long as it lives.
-      TPageStore store(folder);
-      TPageList list;
-      list.AttachStore(&store);
-      for (const auto& page : store.Pages()) list.AddStoredPage(page);
-      if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+    // Moves the page there and back for as long as it lives.
+    KillDuringAReview(folder, random, [&](TPageList& list) {
       for (;;) {
         list.MovePage(from, to);
         list.MovePage(to, from);
       }
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    ::usleep(static_cast<useconds_t>(random() % 20000));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    });
     const std::vector<int> found = AdoptedWidths(folder);
     EXPECT_TRUE(found == before || found == after) << "a mix of two orders";
   }
@@ -350,39 +361,16 @@ TEST_F(PageStoreTest, AKillDuringAReviewTurnOrDeleteLeavesEveryPageWholeOrGone) 
   for (int round = 0; round < 16; ++round) {
     SCOPED_TRACE(round);
     const bool turning = round % 2 == 0;
-    QString folder;
-    {
-      TPageStore store(Root(), Info("Rechnungen"));
-      TPageList list;
-      list.AttachStore(&store);
-      for (int i = 0; i < kPages; ++i) list.AddPage(NumberedPage(i));
-      store.Flush();
-      folder = store.Folder();
-    }
+    const QString folder = FolderOfNumberedPages(kPages);
     const std::vector<int> before = AdoptedWidths(folder);
     const int page = static_cast<int>(random() % kPages);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      TPageStore store(folder);
-      TPageList list;
-      list.AttachStore(&store);
-      for (const auto& stored : store.Pages()) list.AddStoredPage(stored);
-      if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+    KillDuringAReview(folder, random, [&](TPageList& list) {
       if (!turning) {
         list.DeletePage(page);
-        for (;;) ::pause();
+        return;
       }
       for (;;) list.TurnPage(page, true);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    ::usleep(static_cast<useconds_t>(random() % 20000));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    });
 
     const TPageStore adopted(folder);
     std::vector<int> found;
