@@ -68,6 +68,7 @@ void TProfileExchangeButtons::SetTableWriter(std::function<void()> writeTable) {
 }
 
 QString TProfileExchangeButtons::ChooseFile(bool forSaving) {
+  if (chooseFile_) return chooseFile_(forSaving);
   const QString file =
       forSaving ? QFileDialog::getSaveFileName(this, QStringLiteral("Profile exportieren"),
                                                lastFolder_ + QStringLiteral("/quorvane-profile.json"), kFilter)

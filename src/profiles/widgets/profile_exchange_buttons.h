@@ -24,11 +24,17 @@ class TProfileExchangeButtons : public QWidget {
   void ExportProfiles();
   void ImportProfiles();
 
+  // Asks for the file to write (forSaving) or read; empty when the user
+  // cancels. A file dialog by default (tests put a stand-in here).
+  using TFileChooser = std::function<QString(bool forSaving)>;
+  void SetFileChooser(TFileChooser chooser) { chooseFile_ = std::move(chooser); }
+
  private:
   QString ChooseFile(bool forSaving);
 
   TMemDataModel& model_;
   std::function<void()> writeTable_;
+  TFileChooser chooseFile_;
   QWidget* importButton_ = nullptr;
   QString lastFolder_;
 };

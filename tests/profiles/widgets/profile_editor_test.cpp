@@ -27,6 +27,7 @@
 #include "profiles/widgets/color_edit.h"
 #include "profiles/widgets/memdata_model.h"
 #include "profiles/widgets/profile_editor.h"
+#include "profiles/widgets/profile_exchange_buttons.h"
 #include "widget_test_environment.h"
 
 namespace quorvane {
@@ -178,6 +179,54 @@ TEST_F(ProfileEditorTest, CtrlDelClearsTheTileColourWithoutPosting) {
   QTest::keyClick(color, Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_FALSE(table_.Value(pfVantelColor).isValid());
   EXPECT_TRUE(table_.Modified());
+}
+
+// The editor's buttons write and read the same exchange file as the command
+// line: an export holds every profile, an import merges by title through the
+// table's writer, and a faulty file is refused whole with the profiles unchanged.
+TEST_F(ProfileEditorTest, TheExchangeButtonsExportAndImportTheProfiles) {
+  Start({Profile(QStringLiteral("Akten")), Profile(QStringLiteral("Post"))});
+  auto* buttons = editor_->findChild<TProfileExchangeButtons*>();
+  ASSERT_NE(buttons, nullptr);
+  int writes = 0;
+  buttons->SetTableWriter([&] { ++writes; });
+  QString chosen;
+  buttons->SetFileChooser([&](bool) { return chosen; });
+  const QString folder = testing::WidgetTestRoot() + QStringLiteral("/Austausch");
+  ASSERT_TRUE(QDir().mkpath(folder));
+
+  const QString exported = folder + QStringLiteral("/profile.json");
+  QFile::remove(exported);
+  chosen = exported;
+  buttons->ExportProfiles();
+  QFile file(exported);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray json = file.readAll();
+  file.close();
+  EXPECT_TRUE(json.contains("\"Akten\"") && json.contains("\"Post\"")) << json.toStdString();
+
+  // The exported file with one title changed, merged: the other profile stays.
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(json).replace("\"Post\"", "\"Eingang\""));
+  file.close();
+  testing::AnswerNextBox(QStringLiteral("Ergänzen"));
+  buttons->ImportProfiles();
+  QStringList titles;
+  for (const TProfileValues& row : table_.Rows()) titles << row.at(pfVantelTitel).toString();
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{"Akten", "Eingang", "Post"}));
+  EXPECT_EQ(writes, 1);
+
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"format": "quorvane-profiles", "version": 1, "profiles": [{"VantelTitel": "X", "DPI": "viel"}]})");
+  file.close();
+  QString shown;
+  testing::AnswerNextBox(QStringLiteral("OK"), &shown);
+  buttons->ImportProfiles();
+  EXPECT_TRUE(shown.contains(QStringLiteral("wird nicht übernommen, die Profile bleiben unverändert")))
+      << shown.toStdString();
+  EXPECT_EQ(table_.RecordCount(), 3);
+  EXPECT_EQ(writes, 1);
 }
 
 TEST_F(ProfileEditorTest, FolderBrowserFillsTheFolderWithoutPosting) {
