@@ -96,6 +96,7 @@ TEST(PageReviewUnderOpenbox, ButtonsMoveTurnAndDeleteAndTellTheirKeys) {
   EXPECT_EQ(review.PositionText(), QStringLiteral("Seite 2 von 3"));
   ASSERT_TRUE(testing::XKeys({QStringLiteral("End")}));
   EXPECT_TRUE(WaitFor([&] { return review.PositionText() == QStringLiteral("Seite 3 von 3"); }, 3000));
+  SaveScreenshot(review, QStringLiteral("review-after-end-key"));
   ASSERT_TRUE(testing::XKeys({QStringLiteral("Home")}));
   EXPECT_TRUE(WaitFor([&] { return review.PositionText() == QStringLiteral("Seite 1 von 3"); }, 3000));
   QTest::mouseClick(review.findChild<QToolButton*>(QStringLiteral("TurnRightButton")), Qt::LeftButton);

@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -59,8 +61,10 @@ class WidgetTestEnvironment : public ::testing::Environment {
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetTestEnvironment);
 
 // An empty buttonText: Return, as a user would press it.
-void ClickWhenShown(const QString& buttonText, const QElapsedTimer& since, QString* shownText) {
+void ClickWhenShown(const QString& buttonText, const QElapsedTimer& since, QString* shownText,
+                    const QString& screenshot) {
   if (QWidget* box = QApplication::activeModalWidget()) {
+    if (!screenshot.isEmpty()) SaveScreenshot(*box, screenshot);
     if (auto* message = qobject_cast<QMessageBox*>(box); message && buttonText.isEmpty()) {
       if (shownText) *shownText = message->text();
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -80,7 +84,8 @@ void ClickWhenShown(const QString& buttonText, const QElapsedTimer& since, QStri
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
     return;
   }
-  QTimer::singleShot(20, [buttonText, since, shownText] { ClickWhenShown(buttonText, since, shownText); });
+  QTimer::singleShot(
+      20, [buttonText, since, shownText, screenshot] { ClickWhenShown(buttonText, since, shownText, screenshot); });
 }
 
 }  // namespace
@@ -89,10 +94,17 @@ QString WidgetTestRoot() { return root->path(); }
 
 void PressReturnInNextBox(QString* shownText) { AnswerNextBox(QString(), shownText); }
 
-void AnswerNextBox(const QString& buttonText, QString* shownText) {
+void AnswerNextBox(const QString& buttonText, QString* shownText, const QString& screenshot) {
   QElapsedTimer since;
   since.start();
-  QTimer::singleShot(20, [buttonText, since, shownText] { ClickWhenShown(buttonText, since, shownText); });
+  QTimer::singleShot(
+      20, [buttonText, since, shownText, screenshot] { ClickWhenShown(buttonText, since, shownText, screenshot); });
+}
+
+void SaveScreenshot(QWidget& widget, const QString& name) {
+  const QString folder = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  EXPECT_TRUE(widget.grab().save(folder + u'/' + name + QStringLiteral(".png"))) << name.toStdString();
 }
 
 }  // namespace quorvane::testing

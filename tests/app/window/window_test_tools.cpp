@@ -26,12 +26,6 @@
 
 namespace quorvane::testing {
 
-void SaveScreenshot(QWidget& widget, const QString& name) {
-  const QString folder = QStringLiteral(QUORVANE_SCREENSHOT_DIR);
-  QDir().mkpath(folder);
-  EXPECT_TRUE(widget.grab().save(folder + u'/' + name + QStringLiteral(".png"))) << name.toStdString();
-}
-
 namespace {
 
 // Runs xdotool while the program's events go on, so that it answers the input as it comes.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTest>
 
+#include "widget_test_environment.h"
+
 namespace quorvane {
 class TFileNameDlg;
 class TMainWindow;
@@ -29,9 +31,6 @@ bool WaitFor(Condition condition, int milliseconds) {
   }
   return true;
 }
-
-// Saves a picture of the widget as build/screenshots/NAME.png (a failure when it cannot).
-void SaveScreenshot(QWidget& widget, const QString& name);
 
 // Real input through the X server (xdotool's XTEST), at screen coordinates:
 // a press at `from`, a few moves to `to`, and a release there. Events run meanwhile.

@@ -431,6 +431,7 @@ TEST_F(ProfileEditorTest, TheWheelChangesABoxOnlyWhenItHasTheFocus) {
   EXPECT_EQ(dpi->value(), 200);
   EXPECT_EQ(paper->currentIndex(), 1);
   EXPECT_FALSE(table_.Modified());
+  testing::SaveScreenshot(*editor_, QStringLiteral("editor-wheel-left-boxes-alone"));
   dpi->setFocus();
   wheel(dpi);
   EXPECT_EQ(dpi->value(), 210) << "chosen, the box takes the wheel";
@@ -496,7 +497,7 @@ TEST_F(ProfileEditorTest, AVariableGoesInWholeOrNotAtAll) {
   pattern->setFocus();
   pattern->end(false);
   QString told;
-  AnswerNextBox(QStringLiteral("OK"), &told);
+  AnswerNextBox(QStringLiteral("OK"), &told, QStringLiteral("editor-variable-does-not-fit"));
   DoubleClickVariable(QStringLiteral("{Min}"));
   EXPECT_EQ(pattern->text(), nearlyFull);
   EXPECT_EQ(table_.Value(pfAutoFileNameVar).toString(), nearlyFull);
@@ -531,7 +532,8 @@ TEST_F(ProfileEditorTest, OneLineFieldsRefuseLineBreaksAndControlCharacters) {
     edit->end(false);
     QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
     QString told;
-    AnswerNextBox(QStringLiteral("OK"), &told);
+    AnswerNextBox(QStringLiteral("OK"), &told,
+                  c.field == pfVantelTitel ? QStringLiteral("editor-line-break-refused") : QString());
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(told.contains(QStringLiteral("Zeilenumbruch oder Steuerzeichen"))) << told.toStdString();
     EXPECT_EQ(edit->text(), stored[c.field].toString());
@@ -553,6 +555,7 @@ TEST_F(ProfileEditorTest, TheHighlightFollowsTheShownProfileWhenARenameReordersT
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected[0].data().toString(), QStringLiteral("Beta")) << "the highlight is on another profile";
   EXPECT_EQ(grid->currentIndex().row(), selected[0].row());
+  testing::SaveScreenshot(*editor_, QStringLiteral("editor-highlight-after-rename"));
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ TEST(ScanView, ScrollsTheNewestPageIntoView) {
   pages.AddPage(SolidPage(pf1Bit, 30, 40, true));
   view.SyncPages();
   EXPECT_TRUE(pageView->viewport()->rect().intersects(pageView->visualRect(view.Model().index(0))));
+  testing::SaveScreenshot(view, QStringLiteral("scan-view-scrolled-back"));
 
   pageView->scrollToBottom();
   pages.AddPage(SolidPage(pf1Bit, 30, 40, false));
