@@ -120,7 +120,7 @@ enum class TDocumentFormat { Pdf, Tiff, RawTiff };
 TSaveResult SaveDocument(TDocumentPages& pages, const QString& targetPath, TDocumentFormat format,
                          AtomicFileSink::TExisting existing, const TPDFWriterSettings& pdf) {
   TSaveResult result;
-  result.Path = format == TDocumentFormat::Tiff ? ReplaceFileExt(targetPath, ".tif") : targetPath;
+  result.Path = WrittenDocumentPath(targetPath, format != TDocumentFormat::Pdf, format == TDocumentFormat::RawTiff);
   try {
     WriteLogMsg("Prepare save " + result.Path);
     if (format == TDocumentFormat::Pdf)
@@ -172,6 +172,10 @@ void PreparePageParameters(TIOParams& params, int width, int height, const QStri
   params.PDF_Creator = kCreator;
 }
 
+QString WrittenDocumentPath(const QString& targetPath, bool saveAsTif, bool raw) {
+  return saveAsTif && !raw ? ReplaceFileExt(targetPath, ".tif") : targetPath;
+}
+
 TSaveResult SaveAllPages(TPageList& pageList, const QString& targetPath, const TSaveOptions& options) {
   return SavePages(pageList, pageList.AllIndices(), targetPath, options);
 }
@@ -180,8 +184,8 @@ TSaveResult SavePages(TPageList& pageList, const std::vector<int>& indices, cons
                       const TSaveOptions& options) {
   if (indices.empty()) {
     // An empty file under the document's name would pass for a saved document.
-    const TSaveResult nothing{options.SaveAsTif && !options.Raw ? ReplaceFileExt(targetPath, ".tif") : targetPath,
-                              kNoPageLeft, TSaveFailure::Other};
+    const TSaveResult nothing{WrittenDocumentPath(targetPath, options.SaveAsTif, options.Raw), kNoPageLeft,
+                              TSaveFailure::Other};
     WriteLogMsg("Save Error " + nothing.Error + " " + nothing.Path);
     return nothing;
   }

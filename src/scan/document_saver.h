@@ -69,6 +69,10 @@ void PreparePageParameters(TIOParams& params, int width, int height, const QStri
 // Why a list without pages is not saved.
 inline const QString kNoPageLeft = QStringLiteral("Es ist keine Seite \u00fcbrig, es wurde kein Dokument gespeichert.");
 
+// The file a save to targetPath writes: its ".tif" form for a TIFF document;
+// a PDF and a raw copy go exactly to targetPath.
+QString WrittenDocumentPath(const QString& targetPath, bool saveAsTif, bool raw);
+
 // Writes all pages of the list, in list order, as one document to targetPath
 // (a ".pdf" path; with SaveAsTif its ".tif" form). Logs "Prepare save ",
 // "Save to " (once the document and its folder are synced) or "Save Error "

@@ -76,7 +76,6 @@ int RecoverJob(const TUnsavedJob& unsaved, const TRecoverArguments& arguments) {
     // Unreadable profiles: the settings the job folder kept still serve.
   }
   TJobSettings settings = RecoveredJobSettings(unsaved.Info, dm);
-  TPageList pages;
   if (arguments.pdfa && settings.SaveAsTif) {
     PrintError(QStringLiteral("--pdfa gilt nur f\u00fcr PDF-Dokumente; der Auftrag speichert TIFF."));
     return kFailed;
@@ -90,6 +89,7 @@ int RecoverJob(const TUnsavedJob& unsaved, const TRecoverArguments& arguments) {
                                                 (settings.SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf"));
 
   TCommandLineUi ui({}, false);
+  TPageList pages;
   TScanJob job(pages, ui, TBackupSettings{}, [] { return nullptr; });
   const TJobOutcome outcome = job.RecoverJob(settings, std::make_unique<TPageStore>(unsaved.Folder));
   QTextStream out(stdout);

@@ -13,11 +13,11 @@
 #include "interrupt_notice.h"
 #include "profiles/profile_ocr_option.h"
 #include "scan/acquisition/image_folder_source.h"
+#include "scan/document_saver.h"
 #include "scan/imagefiles/image_file_reader.h"
 #include "scan/job/scan_job.h"
 #include "scan/ocr/upright_page.h"
 #include "scan/pages/page_list.h"
-#include "shell/client_routines.h"
 
 namespace quorvane::cli {
 
@@ -186,8 +186,7 @@ int RunSaveCommand(const QStringList& args) {
   }
   // Like the window, an existing document is never replaced unasked; said
   // before a single file is read.
-  const QString written =
-      parsed.tiff && !parsed.raw ? ReplaceFileExt(parsed.target, QStringLiteral(".tif")) : parsed.target;
+  const QString written = WrittenDocumentPath(parsed.target, parsed.tiff || parsed.raw, parsed.raw);
   if (!parsed.overwrite && QFileInfo::exists(written)) {
     PrintError(QStringLiteral("\"%1\" existiert bereits (--overwrite ersetzt die Datei).").arg(written));
     return kFailed;

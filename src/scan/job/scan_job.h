@@ -118,8 +118,6 @@ class TScanJob {
   // the save will write.
   QString DocumentPath(const QString& name) const;
   TSaveOptions SaveOptions() const;
-  // The file a save to `path` writes: its ".tif" form for TIFF documents.
-  QString WrittenPath(const QString& path) const;
 
   QString FirstPageBarcode;
   QStringList KeyWords;

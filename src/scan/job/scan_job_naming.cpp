@@ -98,7 +98,7 @@ bool TScanJob::RefuseName(const QString& message, const QString& logged) {
 
 TJobOutcome TScanJob::SaveNamedDocument() {
   const QString path = settings_.DocumentPath;
-  const QString written = WrittenPath(path);
+  const QString written = WrittenDocumentPath(path, settings_.SaveAsTif, settings_.RawTif);
   if (!CanSaveDocuments()) return TJobOutcome::SaveFailed;  // the folder has gone since the start
   if (!settings_.ReplaceExisting && QFileInfo::exists(written)) {
     RefuseName(NameTakenMessage(written), kNameTakenMessage + QLatin1Char(' ') + written);
@@ -176,10 +176,6 @@ TSaveOptions TScanJob::SaveOptions() const {
   return options;
 }
 
-QString TScanJob::WrittenPath(const QString& path) const {
-  return settings_.SaveAsTif && !settings_.RawTif ? ReplaceFileExt(path, QStringLiteral(".tif")) : path;
-}
-
 QString TScanJob::DocumentPath(const QString& name) const {
   const QString extension = SaveOptions().SaveAsTif ? QStringLiteral(".tif") : QStringLiteral(".pdf");
   return StripTrailingBackslash(settings_.Folder) + QLatin1Char('/') + name + extension;
@@ -192,7 +188,8 @@ TScanJob::TDocumentSave TScanJob::SaveDocument(const QString& path, const std::v
       [&] {
         TSaveOptions options = DocumentSaveOptions(indices);
         // Said once the text is there, so that the saving pass is named as such.
-        ui_.ShowStatus(QStringLiteral("Speicher Datei: ") + QFileInfo(WrittenPath(path)).fileName());
+        ui_.ShowStatus(QStringLiteral("Speicher Datei: ") +
+                       QFileInfo(WrittenDocumentPath(path, settings_.SaveAsTif, settings_.RawTif)).fileName());
         options.Cancelled = &saveCancelled_;
         result = SavePages(pages_, indices, path, options);
       },
