@@ -1,18 +1,23 @@
 // quorvane-cli save: image files to a document, checked with libtiff.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "business_pages.h"
 #include "claiming_tiff.h"
 #include "cli_process.h"
+#include "killed_scan.h"
 #include "libtiff_oracle.h"
 
 namespace quorvane {
@@ -293,6 +298,37 @@ TEST_F(CliSaveTest, ADocumentTheTargetRefusesKeepsItsPagesForRecover) {
   EXPECT_EQ(pages[0].width, 16u);
   EXPECT_EQ(pages[1].width, 5u);
   EXPECT_TRUE(testing::RunCli(home_.path(), {"recover", "--list"}).out.contains("Keine ungespeicherten Seiten."));
+}
+
+// Ctrl+C or SIGTERM during a save: the tool says how many pages its job
+// folder keeps, and recover offers them.
+TEST_F(CliSaveTest, AnInterruptSaysHowManyPagesAreKept) {
+  testing::WriteSlowStack(Path("stack"), 40);
+  QStringList files;
+  for (int i = 0; i < 40; ++i) files << Path(QStringLiteral("stack/sheet%1.ppm").arg(i + 10));
+  QProcess save;
+  save.setProcessEnvironment(testing::CliEnvironment(home_.path()));
+  save.start(QUORVANE_CLI, QStringList{"save", "-o", Path("Stapel.pdf")} + files);
+  ASSERT_TRUE(save.waitForStarted());
+  const auto stored = [&] {
+    int count = 0;
+    const QDir jobs(Path("jobs"));
+    for (const QString& job : jobs.entryList({"job-*"}, QDir::Dirs))
+      count += static_cast<int>(QDir(jobs.filePath(job)).entryList({"*.qvp"}, QDir::Files).size());
+    return count;
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (stored() < 3 && save.state() == QProcess::Running && waited.elapsed() < 60000) QThread::msleep(20);
+  ASSERT_EQ(save.state(), QProcess::Running) << "the save ended before it could be interrupted";
+  ::kill(static_cast<pid_t>(save.processId()), SIGTERM);
+  ASSERT_TRUE(save.waitForFinished(30000));
+  const QString err = QString::fromUtf8(save.readAllStandardError());
+  EXPECT_TRUE(
+      err.contains(QRegularExpression("quorvane-cli: Abgebrochen\\. Die \\d+ Seiten bleiben erhalten: "
+                                      "quorvane-cli recover")))
+      << err.toStdString();
+  EXPECT_TRUE(testing::RunCli(home_.path(), {"recover", "--list"}).out.contains("\tsave\t"));
 }
 
 TEST_F(CliSaveTest, OcrWritesASearchablePdfInTheGivenLanguages) {

@@ -197,7 +197,8 @@ int RunSaveCommand(const QStringList& args) {
   TImageFolderSource files(parsed.images);
   if (parsed.dpi) files.SetResolution(*parsed.dpi);
   TPageList pages;
-  TCommandLineUi ui({}, false);
+  // An interrupt says how many pages the job folder keeps.
+  TInterruptibleJobUi ui({}, false, pages);
   const TInterruptNotice interruptNotice;
   TScanJob job(pages, ui, TBackupSettings{}, [&files] { return &files; });
   // The files are a feeder that never waits: turning and recognising run on every core.
