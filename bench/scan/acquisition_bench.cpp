@@ -1,7 +1,7 @@
 // Acquisition must not be the slow part of a job: pages per second from SANE's
 // test backend into the page list, against scanimage writing the same scan
 // (feeder, A4, 150 dpi) to /dev/null, in one run. The page list holds every
-// page as a 1-bit or 24-bit image in memory, which scanimage never does; the
+// page as a 1-bit, grey or 24-bit image in memory, which scanimage never does; the
 // third benchmark takes the time of just that memory for the same ten pages.
 #include <benchmark/benchmark.h>
 
@@ -59,7 +59,10 @@ void BM_ScanimageToDevNull(benchmark::State& state) {
 }
 
 void BM_NewPageMemory(benchmark::State& state) {
-  const quorvane::TPagePixelFormat format = kModes[state.range(0)].Farbe == 1 ? quorvane::pf1Bit : quorvane::pf24RGB;
+  const int farbe = kModes[state.range(0)].Farbe;
+  const quorvane::TPagePixelFormat format = farbe == 1   ? quorvane::pf1Bit
+                                            : farbe == 3 ? quorvane::pf8Grey
+                                                         : quorvane::pf24RGB;
   const int width = static_cast<int>(210 / 25.4 * kDpi);
   const int height = static_cast<int>(297 / 25.4 * kDpi);
   std::int64_t pages = 0;

@@ -21,10 +21,10 @@ std::uint8_t Sample(const std::uint8_t* row, int index, int depth) {
 
 void GreyRow(const std::uint8_t* src, std::uint8_t* dst, int width, int depth) {
   if (depth == 8) {
-    for (int x = 0; x < width; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
+    std::memcpy(dst, src, static_cast<std::size_t>(width));
     return;
   }
-  for (int x = 0; x < width; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = Sample(src, x, depth);
+  for (int x = 0; x < width; ++x) dst[x] = Sample(src, x, depth);
 }
 
 void ColourRow(const std::uint8_t* src, std::uint8_t* dst, int width, int depth) {
@@ -90,7 +90,7 @@ TPage ReadFrame(TScanDevice& device, int dpiX, int dpiY, std::vector<std::uint8_
   if (!IsSupported(p)) throw TDeviceStatusError(SANE_STATUS_UNSUPPORTED);
   const auto bytesPerLine = static_cast<std::size_t>(p.bytes_per_line);
   const bool threshold = oneBit && !IsLineArt(p);
-  const TPagePixelFormat format = IsLineArt(p) || threshold ? pf1Bit : pf24RGB;
+  const TPagePixelFormat format = IsLineArt(p) || threshold ? pf1Bit : p.format == SANE_FRAME_GRAY ? pf8Grey : pf24RGB;
   const int channels = p.format == SANE_FRAME_RGB ? 3 : 1;
   const bool heightKnown = p.lines > 0;
 

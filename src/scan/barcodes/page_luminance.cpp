@@ -110,10 +110,10 @@ void PageLuminance(const TPageView& page, TLuminanceImage& image) {
   image.pixels.resize(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
   for (int y = 0; y < page.height; ++y) {
     std::uint8_t* grey = image.pixels.data() + static_cast<std::size_t>(page.width) * y;
-    if (page.format == pf1Bit) {
-      BitRowToLuminance(page.Row(y), page.width, grey);
-    } else {
-      BGRRowToLuminance(page.Row(y), page.width, grey);
+    switch (page.format) {
+      case pf1Bit: BitRowToLuminance(page.Row(y), page.width, grey); break;
+      case pf8Grey: std::memcpy(grey, page.Row(y), static_cast<std::size_t>(page.width)); break;
+      case pf24RGB: BGRRowToLuminance(page.Row(y), page.width, grey); break;
     }
   }
 }

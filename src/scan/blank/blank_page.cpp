@@ -18,6 +18,12 @@ std::int64_t CountWhiteRGBRow(const std::uint8_t* bgr, int width) {
   return white;
 }
 
+std::int64_t CountWhiteGreyRow(const std::uint8_t* grey, int width) {
+  std::int64_t white = 0;
+  for (int x = 0; x < width; ++x) white += grey[x] >= kBlackWhiteThreshold;
+  return white;
+}
+
 std::int64_t CountWhiteBitRow(const std::uint8_t* bits, int width) {
   std::int64_t white = 0;
   const int wholeBytes = width / 8;
@@ -38,7 +44,12 @@ std::int64_t CountWhiteBitRow(const std::uint8_t* bits, int width) {
 }
 
 std::int64_t CountWhiteRow(const TPageView& page, int y) {
-  return page.format == pf1Bit ? CountWhiteBitRow(page.Row(y), page.width) : CountWhiteRGBRow(page.Row(y), page.width);
+  switch (page.format) {
+    case pf1Bit: return CountWhiteBitRow(page.Row(y), page.width);
+    case pf8Grey: return CountWhiteGreyRow(page.Row(y), page.width);
+    case pf24RGB: break;
+  }
+  return CountWhiteRGBRow(page.Row(y), page.width);
 }
 
 double Share(std::int64_t majority, std::int64_t total) {
@@ -74,6 +85,8 @@ bool IsBlankPage(const TPageView& page, double tolerance) {
   return IsBlankShare(Share(white >= black ? white : black, total), tolerance);
 }
 
-bool IsBlankShare(double majorityShare, double tolerance) { return majorityShare >= 0 && 1 - majorityShare <= tolerance; }
+bool IsBlankShare(double majorityShare, double tolerance) {
+  return majorityShare >= 0 && 1 - majorityShare <= tolerance;
+}
 
 }  // namespace quorvane

@@ -49,6 +49,7 @@ TPageBitmap TurnedPage(const TPageView& page, int quarterTurns) {
   quarterTurns = ((quarterTurns % 4) + 4) % 4;
   const bool swap = quarterTurns % 2 == 1;
   TPageBitmap turned(swap ? page.height : page.width, swap ? page.width : page.height, page.format);
+  const int bytes = BytesPerPixel(page.format);
   for (int y = 0; y < turned.Height(); ++y) {
     std::uint8_t* out = turned.Row(y);
     for (int x = 0; x < turned.Width(); ++x) {
@@ -58,7 +59,7 @@ TPageBitmap TurnedPage(const TPageView& page, int quarterTurns) {
       if (page.format == pf1Bit) {
         SetBit(out, x, BitIsWhite(in, sx));
       } else {
-        std::memcpy(out + 3 * x, in + 3 * sx, 3);
+        std::memcpy(out + bytes * x, in + bytes * sx, static_cast<std::size_t>(bytes));
       }
     }
   }
@@ -73,6 +74,7 @@ TPage TurnedPage(const TPageView& page, const TIOParams& params, int quarterTurn
 
 TPageBitmap RotatedPage(const TPageView& page, double degrees) {
   TPageBitmap rotated(page.width, page.height, page.format);  // white paper
+  const int channels = BytesPerPixel(page.format);
   const double radians = degrees * std::numbers::pi / 180.0;
   const double c = std::cos(radians);
   const double s = std::sin(radians);
@@ -99,21 +101,21 @@ TPageBitmap RotatedPage(const TPageView& page, double degrees) {
       const double fx = sx - x0;
       const double fy = sy - y0;
       const auto blend = [&](const auto& sample) {
-        for (int channel = 0; channel < 3; ++channel) {
+        for (int channel = 0; channel < channels; ++channel) {
           const double top = sample(x0, y0, channel) * (1 - fx) + sample(x0 + 1, y0, channel) * fx;
           const double bottom = sample(x0, y0 + 1, channel) * (1 - fx) + sample(x0 + 1, y0 + 1, channel) * fx;
           // Never negative, so adding a half rounds as lround would, without its call per sample.
-          out[3 * x + channel] = static_cast<std::uint8_t>(top * (1 - fy) + bottom * fy + 0.5);
+          out[channels * x + channel] = static_cast<std::uint8_t>(top * (1 - fy) + bottom * fy + 0.5);
         }
       };
       if (x0 >= 0 && y0 >= 0 && x0 + 1 < page.width && y0 + 1 < page.height) {
         // Inside the page, nearly every pixel: no sample needs a bounds test.
-        blend([&](int px, int py, int channel) -> double { return page.Row(py)[3 * px + channel]; });
+        blend([&](int px, int py, int channel) -> double { return page.Row(py)[channels * px + channel]; });
       } else {
         // Samples outside the page are white paper.
         blend([&](int px, int py, int channel) -> double {
           if (px < 0 || py < 0 || px >= page.width || py >= page.height) return 255;
-          return page.Row(py)[3 * px + channel];
+          return page.Row(py)[channels * px + channel];
         });
       }
     }

@@ -30,6 +30,7 @@ struct TInkCell {
 
 bool IsInk(const TPageView& page, const std::uint8_t* row, int x) {
   if (page.format == pf1Bit) return (row[x >> 3] & (0x80 >> (x & 7))) == 0;
+  if (page.format == pf8Grey) return row[x] < kInkLuminance;
   const std::uint8_t* pixel = row + 3 * x;
   return Luminance(pixel[2], pixel[1], pixel[0]) < kInkLuminance;
 }

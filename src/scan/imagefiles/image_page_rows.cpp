@@ -15,7 +15,6 @@ constexpr TPaperColour kWhite{255, 255, 255};
 
 bool IsWhite(const TPaperColour& c) { return IsWhiteLuminance(c.r, c.g, c.b); }
 
-
 // Bits past the width stay white, as on a new page.
 void WhitenPadding(std::uint8_t* row, int width) {
   if (width % 8 != 0) row[width / 8] |= static_cast<std::uint8_t>(0xFF >> (width % 8));
@@ -25,7 +24,10 @@ void WhitenPadding(std::uint8_t* row, int width) {
 
 TPageRows::TPageRows(int width, int height, TColourMode mode) : mode_(mode) {
   // Every row is written once below; a white page first would be a second pass.
-  page_.Bitmap = TPageBitmap(width, height, mode == TColourMode::BlackWhite ? pf1Bit : pf24RGB, TPageBitmap::TUnfilled{});
+  const TPagePixelFormat format = mode == TColourMode::BlackWhite ? pf1Bit
+                                  : mode == TColourMode::Grey     ? pf8Grey
+                                                                  : pf24RGB;
+  page_.Bitmap = TPageBitmap(width, height, format, TPageBitmap::TUnfilled{});
   const std::size_t used = page_.Bitmap.UsedRowBytes();
   const std::size_t padding = page_.Bitmap.RowStride() - used;
   if (padding > 0)
@@ -49,9 +51,9 @@ void TPageRows::Fill(int y, ColourAt colourAt) {
       WhitenPadding(out, width);
       break;
     case TColourMode::Grey:
-      for (int x = 0; x < width; ++x, out += 3) {
+      for (int x = 0; x < width; ++x) {
         const TPaperColour c = colourAt(x);
-        out[0] = out[1] = out[2] = static_cast<std::uint8_t>(Luminance(c.r, c.g, c.b));
+        out[x] = static_cast<std::uint8_t>(Luminance(c.r, c.g, c.b));
       }
       break;
     case TColourMode::Colour:
@@ -98,6 +100,10 @@ void TPageRows::FromIndexed(int y, const std::uint8_t* indices, const TPalette& 
 }
 
 void TPageRows::FromGrey(int y, const std::uint8_t* grey) {
+  if (mode_ == TColourMode::Grey) {
+    std::memcpy(page_.Bitmap.Row(y), grey, static_cast<std::size_t>(Width()));
+    return;
+  }
   Fill(y, [&](int x) { return TPaperColour{grey[x], grey[x], grey[x]}; });
 }
 
@@ -131,6 +137,26 @@ void TPageRows::FromArgb32(int y, const std::uint32_t* argb, bool alpha) {
     const unsigned a = p >> 24;
     return TPaperColour{OverWhite(b, a), OverWhite(g, a), OverWhite(r, a)};
   });
+}
+
+bool TPageRows::HoldColourlessAsGrey() {
+  const TPageBitmap& colour = page_.Bitmap;
+  if (colour.PixelFormat() != pf24RGB || colour.HasAlpha()) return false;
+  for (int y = 0; y < colour.Height(); ++y) {
+    const std::uint8_t* p = colour.Row(y);
+    for (int x = 0; x < colour.Width(); ++x, p += 3)
+      if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  TPageBitmap grey(colour.Width(), colour.Height(), pf8Grey);
+  for (int y = 0; y < colour.Height(); ++y) {
+    const std::uint8_t* in = colour.Row(y);
+    std::uint8_t* out = grey.Row(y);
+    for (int x = 0; x < colour.Width(); ++x) out[x] = in[3 * x];
+  }
+  page_.Bitmap = std::move(grey);
+  page_.Params.SamplesPerPixel = 1;
+  mode_ = TColourMode::Grey;
+  return true;
 }
 
 }  // namespace quorvane

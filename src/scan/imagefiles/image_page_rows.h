@@ -22,7 +22,7 @@ enum class TAlpha { None, Straight, Premultiplied };
 
 // A page in a colour mode, filled from decoded image rows as a scanner in that
 // mode would deliver them: black and white 1-bit (1 = white, cut at the
-// luminance line), grey as equal samples of the luminance, colour as blue,
+// luminance line), grey as one sample of the luminance, colour as blue,
 // green, red. Transparent pixels lie on white paper. Whole rows are converted.
 class TPageRows {
  public:
@@ -44,6 +44,9 @@ class TPageRows {
 
   // Whether some pixel given to FromRgb had unequal samples.
   bool SawColour() const { return sawColour_; }
+  // A colour page whose every pixel has equal samples becomes a grey page, a
+  // third of its memory; returns whether it did.
+  bool HoldColourlessAsGrey();
   TPage& Page() { return page_; }
 
  private:

@@ -181,7 +181,8 @@ TPage DecodePage(TIFF* tiff, const TDirectory& directory, std::optional<TColourM
   else
     DecodeScanlines(tiff, directory, rows, errors);
   // A colour page of grey pixels only is a grey page, as for every other file.
-  if (!mode && rows.Mode() == TColourMode::Colour && !rows.SawColour()) rows.Page().Params.SamplesPerPixel = 1;
+  if (!mode && rows.Mode() == TColourMode::Colour && !rows.SawColour() && !rows.HoldColourlessAsGrey())
+    rows.Page().Params.SamplesPerPixel = 1;
   return std::move(rows.Page());
 }
 

@@ -13,6 +13,7 @@ namespace {
 // 1-bit pages store 1 for white.
 unsigned GreyAt(const TPageView& page, const std::uint8_t* row, int x) {
   if (page.format == pf1Bit) return (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+  if (page.format == pf8Grey) return row[x];
   const std::uint8_t* bgr = row + 3 * x;
   return Luminance(bgr[2], bgr[1], bgr[0]);
 }

@@ -153,7 +153,7 @@ TPageFileHeader ReadHeader(int fd, const std::string& path) {
   THeader header;
   if (::read(fd, &header, sizeof header) != static_cast<ssize_t>(sizeof header)) ThrowDamaged(path, "short header");
   if (header.magic != kMagic) ThrowDamaged(path, "not a page file");
-  if (header.format > pf24RGB || header.width > kMaxSide || header.height > kMaxSide)
+  if (header.format > pf8Grey || header.width > kMaxSide || header.height > kMaxSide)
     ThrowDamaged(path, "impossible page size or format");
   TPageFileHeader result;
   result.Width = static_cast<int>(header.width);

@@ -19,13 +19,13 @@ TPageBitmap::TPageBitmap(int width, int height, TPagePixelFormat format)
 TPageBitmap::TPageBitmap(int width, int height, TPagePixelFormat format, TUnfilled)
     : width_(width), height_(height), format_(format) {
   if (width < 0 || height < 0) throw std::invalid_argument("page size must not be negative");
-  stride_ = PaddedRowStride(width, format == pf1Bit ? 1 : 24);
+  stride_ = PaddedRowStride(width, format == pf1Bit ? 1 : 8 * BytesPerPixel(format));
   pixels_.resize(stride_ * static_cast<std::size_t>(height));
 }
 
 std::size_t TPageBitmap::UsedRowBytes() const {
   return format_ == pf1Bit ? (static_cast<std::size_t>(width_) + 7) / 8
-                           : static_cast<std::size_t>(width_) * 3;
+                           : static_cast<std::size_t>(width_) * BytesPerPixel(format_);
 }
 
 TPageView TPageBitmap::View() const {
@@ -44,14 +44,17 @@ void TPageBitmap::RemoveAlpha() {
 TPageBitmap TPageBitmap::ToRGB24() const {
   if (format_ == pf24RGB) return *this;
   TPageBitmap copy(width_, height_, pf24RGB);
-  for (int y = 0; y < height_; ++y) SpreadBitRow(Row(y), width_, 3, copy.Row(y));
+  for (int y = 0; y < height_; ++y) {
+    if (format_ == pf8Grey)
+      SpreadGreyRow(Row(y), width_, copy.Row(y));
+    else
+      SpreadBitRow(Row(y), width_, 3, copy.Row(y));
+  }
   copy.alpha_ = alpha_;
   return copy;
 }
 
-bool TPageBitmap::IsWhite(int x, int y) const {
-  return (Row(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
-}
+bool TPageBitmap::IsWhite(int x, int y) const { return (Row(y)[x >> 3] & (0x80 >> (x & 7))) != 0; }
 
 void TPageBitmap::SetWhite(int x, int y, bool white) {
   std::uint8_t& byte = Row(y)[x >> 3];

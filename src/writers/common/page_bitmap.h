@@ -11,7 +11,12 @@ namespace quorvane {
 // Pixel formats of scanned pages.
 //  pf1Bit:  1 bit per pixel, leftmost pixel in the most significant bit, 1 = white.
 //  pf24RGB: 3 bytes per pixel in the order blue, green, red.
-enum TPagePixelFormat : std::uint8_t { pf1Bit, pf24RGB };
+//  pf8Grey: 1 byte per pixel, 0 = black, 255 = white; a grey scan at a third of the memory.
+// The values are stored in page files: keep them.
+enum TPagePixelFormat : std::uint8_t { pf1Bit, pf24RGB, pf8Grey };
+
+// Bytes per pixel of the 8-bit formats (0 for pf1Bit).
+constexpr int BytesPerPixel(TPagePixelFormat format) { return format == pf24RGB ? 3 : format == pf8Grey ? 1 : 0; }
 
 // Non-owning view of page pixels, passed to coders, the blank-page test and
 // the barcode reader; nothing is copied to make one.
@@ -42,7 +47,7 @@ class TPageBitmap {
 
   // ((width * bits per pixel + 31) / 32) * 4
   std::size_t RowStride() const { return stride_; }
-  // Bytes of a row that carry pixels: ceil(width / 8) or 3 * width.
+  // Bytes of a row that carry pixels: ceil(width / 8), width or 3 * width.
   std::size_t UsedRowBytes() const;
 
   std::uint8_t* Row(int y) { return pixels_.data() + stride_ * static_cast<std::size_t>(y); }
@@ -56,7 +61,7 @@ class TPageBitmap {
   std::uint8_t* AlphaRow(int y) { return alpha_.data() + static_cast<std::size_t>(width_) * y; }
   const std::uint8_t* AlphaRow(int y) const { return alpha_.data() + static_cast<std::size_t>(width_) * y; }
 
-  // A 24-bit copy (black and white become 0 and 255); a 24-bit page is copied as it is.
+  // A 24-bit copy (black and white become 0 and 255, grey equal samples); a 24-bit page is copied as it is.
   TPageBitmap ToRGB24() const;
 
   // Helpers for 1-bit pages.

@@ -19,4 +19,16 @@ void SpreadBitRow(const std::uint8_t* bits, int width, int samples, std::uint8_t
   }
 }
 
+void SpreadGreyRow(const std::uint8_t* grey, int width, std::uint8_t* out) {
+  for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = grey[x];
+}
+
+void PageRowToRgb(const TPageView& page, int y, std::uint8_t* rgb) {
+  switch (page.format) {
+    case pf1Bit: SpreadBitRow(page.Row(y), page.width, 3, rgb); break;
+    case pf8Grey: SpreadGreyRow(page.Row(y), page.width, rgb); break;
+    case pf24RGB: BgrToRgbRow(page.Row(y), page.width, rgb); break;
+  }
+}
+
 }  // namespace quorvane

@@ -70,16 +70,10 @@ void TermDestination(j_compress_ptr cinfo) {
 
 // One stored row as red, green, blue, composited onto white where there is alpha.
 void RowToRGB(const TPageBitmap& bitmap, int y, JSAMPLE* rgb) {
-  const std::uint8_t* row = bitmap.Row(y);
-  const int width = bitmap.Width();
-  if (bitmap.PixelFormat() == pf1Bit) {
-    SpreadBitRow(row, width, 3, rgb);
-    return;
-  }
-  BgrToRgbRow(row, width, rgb);
-  if (!bitmap.HasAlpha()) return;
+  PageRowToRgb(bitmap.View(), y, rgb);
+  if (!bitmap.HasAlpha() || bitmap.PixelFormat() == pf1Bit) return;
   const std::uint8_t* alpha = bitmap.AlphaRow(y);
-  for (int x = 0; x < width; ++x) {
+  for (int x = 0; x < bitmap.Width(); ++x) {
     for (int c = 0; c < 3; ++c) {
       JSAMPLE& v = rgb[3 * x + c];
       v = OverWhite(v, alpha[x]);
@@ -153,8 +147,12 @@ void EncodeJPEG(const TPageBitmap& bitmap, const TIOParams& params, ByteSink& ou
     cinfo.dest = &dest->base;
     cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
     cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    // A grey page into a grey JPEG goes in as it is; libjpeg's grey from three
+    // equal samples is that sample, so the bytes are the same either way.
+    const bool greyIn = bitmap.PixelFormat() == pf8Grey && !bitmap.HasAlpha() &&
+                        OutputColorSpace(params.JPEG_ColorSpace) == JCS_GRAYSCALE;
+    cinfo.input_components = greyIn ? 1 : 3;
+    cinfo.in_color_space = greyIn ? JCS_GRAYSCALE : JCS_RGB;
     Configure(cinfo, params);
     jpeg_start_compress(&cinfo, TRUE);
     for (const TJPEGMarker& marker : params.JPEG_MarkerList) {
@@ -163,8 +161,11 @@ void EncodeJPEG(const TPageBitmap& bitmap, const TIOParams& params, ByteSink& ou
     }
     const int height = bitmap.Height();
     for (int y = 0; y < height; ++y) {
-      RowToRGB(bitmap, y, row.data());
       JSAMPROW rows[1] = {row.data()};
+      if (greyIn)
+        rows[0] = const_cast<JSAMPLE*>(bitmap.Row(y));  // libjpeg only reads the rows it is given
+      else
+        RowToRGB(bitmap, y, row.data());
       jpeg_write_scanlines(&cinfo, rows, 1);
       progress.Report(static_cast<int>(static_cast<long long>(y + 1) * 100 / height));
     }

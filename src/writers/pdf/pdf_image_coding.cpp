@@ -61,8 +61,9 @@ void CodeLzw(const TPageBitmap& bitmap, std::size_t rowBytes, RowSource row, TPD
   image.dict.Add("Filter", MakeName("LZWDecode"));
 }
 
-// Every sample of every pixel equal: a grey scan held as 24 bits.
+// A grey page, or every sample of every pixel equal: a grey scan held as 24 bits.
 bool IsGrey(const TPageBitmap& bitmap) {
+  if (bitmap.PixelFormat() == pf8Grey) return true;
   for (int y = 0; y < bitmap.Height(); ++y) {
     const std::uint8_t* p = bitmap.Row(y);
     for (int x = 0; x < bitmap.Width(); ++x, p += 3)
@@ -122,7 +123,7 @@ std::unique_ptr<TPDFStreamObject> CodeColourImage(const TPageBitmap& bitmap, con
     return CodeColourImage(bitmap, jpeg, progress, documentCache, rules);
   }
   if (rules == TImageRules::PdfA && params.PDF_Compression == ioPDF_JPEG && params.JPEG_ColorSpace != ioJPEG_GRAYLEV &&
-      bitmap.PixelFormat() == pf24RGB && IsGrey(bitmap)) {
+      bitmap.PixelFormat() != pf1Bit && IsGrey(bitmap)) {
     TIOParams grey = params;
     grey.JPEG_ColorSpace = ioJPEG_GRAYLEV;
     return CodeColourImage(bitmap, grey, progress, documentCache, rules);
@@ -138,19 +139,20 @@ std::unique_ptr<TPDFStreamObject> CodeColourImage(const TPageBitmap& bitmap, con
     SetSampleLayout(*image, params.JPEG_ColorSpace == ioJPEG_GRAYLEV ? "DeviceGray" : "DeviceRGB", 8);
     return image;
   }
-  // Only 24-bit pages take these codings.
+  // Grey pages go in as RGB too: the same bytes as for a grey scan held as 24 bits.
+  const TPageView view = bitmap.View();
   if (params.PDF_Compression == ioPDF_LZW) {
     CodeLzw(
         bitmap, rowBytes,
         [&](int y, std::uint8_t* buffer) {
-          BgrToRgbRow(bitmap.Row(y), bitmap.Width(), buffer);
+          PageRowToRgb(view, y, buffer);
           return buffer;
         },
         *image);
   } else {
     image->databuf.resize(rowBytes * static_cast<std::size_t>(bitmap.Height()));
     for (int y = 0; y < bitmap.Height(); ++y)
-      BgrToRgbRow(bitmap.Row(y), bitmap.Width(), image->databuf.data() + rowBytes * static_cast<std::size_t>(y));
+      PageRowToRgb(view, y, image->databuf.data() + rowBytes * static_cast<std::size_t>(y));
   }
   SetSampleLayout(*image, "DeviceRGB", 8);
   return image;

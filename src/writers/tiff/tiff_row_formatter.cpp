@@ -26,20 +26,17 @@ const std::uint8_t* TTIFFRowFormatter::Row(int y) {
   const std::uint8_t* source = image_.Row(y);
   const int samples = static_cast<int>(context_.SamplesPerPixel);
   switch (context_.Kind) {
-    case TTIFFOutputKind::Bilevel:
-      return source;
+    case TTIFFOutputKind::Bilevel: return source;
     case TTIFFOutputKind::Grey:
     case TTIFFOutputKind::Palette:
+      if (image_.PixelFormat() == pf8Grey) return source;
       if (image_.PixelFormat() == pf1Bit)
         SpreadBitRow(source, image_.Width(), samples, row_.data());
       else
         context_.qt->MapRow(source, image_.Width(), row_.data());
       break;
     case TTIFFOutputKind::Rgb:
-      if (image_.PixelFormat() == pf1Bit)
-        SpreadBitRow(source, image_.Width(), samples, row_.data());
-      else
-        BgrToRgbRow(source, image_.Width(), row_.data());
+      PageRowToRgb(image_.View(), y, row_.data());
       if (context_.Predictor == 2) Difference();
       break;
   }

@@ -47,9 +47,11 @@ TEST_P(FrameReader, PixelsArriveAsThePageStoresThem) {
         ASSERT_EQ(page.Bitmap.IsWhite(x, y), (x + y) % 2 == 0) << x << "," << y;
         continue;
       }
-      const std::uint8_t* bgr = page.Bitmap.Row(y) + 3 * x;
+      // Grey stays one sample per pixel, colour comes as blue, green, red.
       const int channels = c.Format == SANE_FRAME_RGB ? 3 : 1;
-      for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(page.Bitmap.PixelFormat(), channels == 3 ? pf24RGB : pf8Grey);
+      const std::uint8_t* bgr = page.Bitmap.Row(y) + channels * x;
+      for (int i = 0; i < channels; ++i) {
         const int deviceChannel = channels == 1 ? 0 : 2 - i;  // the page keeps blue, green, red
         ASSERT_EQ(bgr[i], TFakeDevice::SampleAt(x, y, deviceChannel, c.Format)) << x << "," << y << "," << i;
       }

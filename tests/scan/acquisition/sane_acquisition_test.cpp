@@ -92,7 +92,7 @@ TEST_P(FeederRunInMode, DeliversEverySheetInThePagesFormat) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, FeederRunInMode,
                          ::testing::Values(ModeCase{1, pf1Bit, 1, 1}, ModeCase{2, pf24RGB, 8, 3},
-                                           ModeCase{3, pf24RGB, 8, 1}));
+                                           ModeCase{3, pf8Grey, 8, 1}));
 
 TEST(SaneAcquisition, ScansAtTheProfilesResolution) {
   for (int dpi : {70, 150, 400}) {

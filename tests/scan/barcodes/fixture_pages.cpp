@@ -189,7 +189,10 @@ Rgb Paper(TFixtureColour colour) {
 TPageBitmap ToPage(Canvas& canvas, TFixtureColour colour, unsigned seed) {
   std::minstd_rand random(seed);
   const int w = canvas.Width(), h = canvas.Height();
-  TPageBitmap page(w, h, colour == TFixtureColour::BlackWhite ? pf1Bit : pf24RGB);
+  TPageBitmap page(w, h,
+                   colour == TFixtureColour::BlackWhite ? pf1Bit
+                   : colour == TFixtureColour::Grey     ? pf8Grey
+                                                        : pf24RGB);
   auto clamp = [](double v) { return std::uint8_t(std::clamp(std::lround(v), 0L, 255L)); };
   for (int y = 0; y < h; ++y) {
     std::uint8_t* row = page.Row(y);
@@ -204,7 +207,7 @@ TPageBitmap ToPage(Canvas& canvas, TFixtureColour colour, unsigned seed) {
       }
       const double grey = 0.299 * p.r + 0.587 * p.g + 0.114 * p.b + n;
       if (colour == TFixtureColour::Grey) {
-        std::fill_n(row + 3 * x, 3, clamp(grey));
+        row[x] = clamp(grey);
       } else {
         page.SetWhite(x, y, grey >= 128);
       }
@@ -224,7 +227,8 @@ void AddSaltAndPepper(TPageBitmap& page, double share, unsigned seed) {
     if (page.PixelFormat() == pf1Bit) {
       page.SetWhite(px, py, white);
     } else {
-      std::fill_n(page.Row(py) + 3 * px, 3, white ? 255 : 0);
+      const int bytes = BytesPerPixel(page.PixelFormat());
+      std::fill_n(page.Row(py) + bytes * px, bytes, white ? 255 : 0);
     }
   }
 }

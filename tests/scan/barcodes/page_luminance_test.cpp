@@ -29,6 +29,18 @@ TEST(PageLuminance, KeepsGreyValuesAndWeighsColours) {
   EXPECT_EQ(grey.pixels[2 * 37 + 36], 76);  // 255 * 77 / 256
 }
 
+TEST(PageLuminance, GreyPagesGiveTheirOwnSamples) {
+  TPageBitmap page(37, 3, pf8Grey);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 37; ++x) page.Row(y)[x] = static_cast<std::uint8_t>(x * 7 + y * 90);
+  }
+  const TLuminanceImage grey = PageLuminance(page.View());
+  EXPECT_EQ(grey.pixels, PageLuminance(page.ToRGB24().View()).pixels);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 37; ++x) EXPECT_EQ(grey.pixels[std::size_t(y * 37 + x)], page.Row(y)[x]);
+  }
+}
+
 TEST(PageLuminance, OneBitPixelsBecomeBlackAndWhite) {
   TPageBitmap page(13, 2, pf1Bit);
   page.SetWhite(0, 0, false);

@@ -124,6 +124,15 @@ TEST(BlankPage, OneBitAndColourVersionsOfAPageAgree) {
     for (int x = 0; x < 37; ++x) bits.SetWhite(x, y, (x * 7 + y * 3) % 5 != 0);
   }
   EXPECT_DOUBLE_EQ(MajorityColourShare(bits.View()), MajorityColourShare(bits.ToRGB24().View()));
+
+  // Grey held with one sample, every level from black to white on each side of the line.
+  TPageBitmap grey(37, 11, pf8Grey);
+  for (int y = 0; y < 11; ++y) {
+    for (int x = 0; x < 37; ++x) grey.Row(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 37) % 256);
+  }
+  const double share = MajorityColourShare(grey.View());
+  EXPECT_DOUBLE_EQ(share, MajorityColourShare(grey.ToRGB24().View()));
+  EXPECT_LT(share, 1.0);
 }
 
 TEST(BlankPage, StoppingEarlyDecidesAsTheFullCountDoes) {

@@ -18,8 +18,9 @@ QImage ToGreyImage(const TPageView& page) {
     const std::uint8_t* row = page.Row(y);
     uchar* out = image.scanLine(y);
     for (int x = 0; x < page.width; ++x) {
-      out[x] = page.format == pf1Bit ? ((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0)
-                                     : static_cast<uchar>(Luminance(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+      out[x] = page.format == pf1Bit    ? ((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0)
+               : page.format == pf8Grey ? row[x]
+                                        : static_cast<uchar>(Luminance(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
     }
   }
   return image;
@@ -33,6 +34,8 @@ TPageBitmap FromGreyImage(const QImage& image, TPagePixelFormat format) {
     for (int x = 0; x < grey.width(); ++x) {
       if (format == pf1Bit) {
         page.SetWhite(x, y, in[x] >= 128);
+      } else if (format == pf8Grey) {
+        page.Row(y)[x] = in[x];
       } else {
         std::uint8_t* pixel = page.Row(y) + 3 * x;
         pixel[0] = pixel[1] = pixel[2] = in[x];

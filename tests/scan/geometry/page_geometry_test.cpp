@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -51,7 +52,8 @@ TEST_P(PageSkewTest, ASkewedSheetIsMeasuredAndComesOutStraight) {
 
 INSTANTIATE_TEST_SUITE_P(Sheets, PageSkewTest,
                          ::testing::Values(TSkewCase{pf1Bit, 0.5}, TSkewCase{pf1Bit, -2}, TSkewCase{pf1Bit, 4},
-                                           TSkewCase{pf24RGB, -0.5}, TSkewCase{pf24RGB, 2}, TSkewCase{pf24RGB, -4}));
+                                           TSkewCase{pf24RGB, -0.5}, TSkewCase{pf24RGB, 2}, TSkewCase{pf24RGB, -4},
+                                           TSkewCase{pf8Grey, 0.5}, TSkewCase{pf8Grey, -3}));
 
 // Only a page with lines of text is straightened: not one that is already
 // straight, not a blank back, not a photo.
@@ -77,9 +79,31 @@ TEST(PageSkew, PagesWithoutLeaningTextAreLeftAsTheyAre) {
   EXPECT_EQ(SkewToCorrect(photo.View()), std::nullopt);
 }
 
+// A grey page held with one sample turns and straightens exactly as its 24-bit form.
+TEST(PageTurn, GreyPagesMoveAsTheir24BitFormDoes) {
+  TPageBitmap grey(41, 23, pf8Grey);
+  std::mt19937 random(5);
+  for (int y = 0; y < grey.Height(); ++y) {
+    for (int x = 0; x < grey.Width(); ++x) grey.Row(y)[x] = static_cast<std::uint8_t>(random());
+  }
+  const TPageBitmap rgb = grey.ToRGB24();
+  const auto samePixels = [](const TPageBitmap& a, const TPageBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+      if (std::memcmp(a.Row(y), b.Row(y), a.UsedRowBytes()) != 0) return false;
+    return true;
+  };
+  for (const double degrees : {-3.5, 0.7, 12.0}) {
+    const TPageBitmap rotated = RotatedPage(grey.View(), degrees);
+    EXPECT_EQ(rotated.PixelFormat(), pf8Grey);
+    EXPECT_TRUE(samePixels(rotated.ToRGB24(), RotatedPage(rgb.View(), degrees))) << degrees;
+  }
+  EXPECT_TRUE(samePixels(TurnedPage(grey.View(), 1).ToRGB24(), TurnedPage(rgb.View(), 1)));
+}
+
 // Quarter turns move every pixel exactly where Qt's own turn puts it.
 TEST(PageTurn, QuarterTurnsMatchQtsTransform) {
-  for (const TPagePixelFormat format : {pf1Bit, pf24RGB}) {
+  for (const TPagePixelFormat format : {pf1Bit, pf8Grey, pf24RGB}) {
     TPageBitmap page(37, 21, format);
     std::mt19937 random(3);
     for (int y = 0; y < page.Height(); ++y) {
@@ -87,8 +111,8 @@ TEST(PageTurn, QuarterTurnsMatchQtsTransform) {
         if (format == pf1Bit) {
           page.SetWhite(x, y, random() % 2 == 0);
         } else {
-          std::uint8_t* pixel = page.Row(y) + 3 * x;
-          pixel[0] = pixel[1] = pixel[2] = static_cast<std::uint8_t>(random());
+          const int bytes = BytesPerPixel(format);
+          std::memset(page.Row(y) + bytes * x, static_cast<std::uint8_t>(random()), static_cast<std::size_t>(bytes));
         }
       }
     }

@@ -69,12 +69,11 @@ TEST_F(ImageFileReader, ModesDeliverWhatAScannerDelivers) {
   EXPECT_EQ(colour.Params.BitsPerSample, 8);
   EXPECT_EQ(colour.Params.SamplesPerPixel, 3);
 
+  // Grey is held as one sample per pixel, a third of a colour page.
   const TPage grey = ReadSingle(path, TColourMode::Grey);
-  ASSERT_EQ(grey.Bitmap.PixelFormat(), pf24RGB);
-  const std::uint8_t* g = grey.Bitmap.Row(0);
-  EXPECT_EQ(g[0], (200 * 21 + 100 * 71 + 50 * 8) / 100);
-  EXPECT_EQ(g[0], g[1]);
-  EXPECT_EQ(g[1], g[2]);
+  ASSERT_EQ(grey.Bitmap.PixelFormat(), pf8Grey);
+  EXPECT_EQ(grey.Bitmap.Row(1)[2], (200 * 21 + 100 * 71 + 50 * 8) / 100);
+  EXPECT_EQ(grey.Bitmap.UsedRowBytes(), static_cast<std::size_t>(grey.Bitmap.Width()));
   EXPECT_EQ(grey.Params.BitsPerSample, 8);
   EXPECT_EQ(grey.Params.SamplesPerPixel, 1);
 }
@@ -90,7 +89,13 @@ TEST_F(ImageFileReader, WithoutAModeTheImageKindDecides) {
 
   const TPage grey = ReadSingle(Save(Filled(QImage::Format_Grayscale8, qRgb(77, 77, 77)), "page.pgm"));
   EXPECT_EQ(grey.Params.SamplesPerPixel, 1);
+  EXPECT_EQ(grey.Bitmap.PixelFormat(), pf8Grey);
   EXPECT_EQ(grey.Bitmap.Row(0)[0], 77);
+
+  // A colour file whose every pixel is grey is a grey page too.
+  const TPage greyColours = ReadSingle(Save(Filled(QImage::Format_RGB32, qRgb(90, 90, 90)), "grey.png"));
+  EXPECT_EQ(greyColours.Bitmap.PixelFormat(), pf8Grey);
+  EXPECT_EQ(greyColours.Bitmap.Row(1)[1], 90);
 
   const TPage colour = ReadSingle(Save(Filled(QImage::Format_RGB32, qRgb(1, 2, 3)), "page.bmp"));
   EXPECT_EQ(colour.Params.SamplesPerPixel, 3);
@@ -140,8 +145,8 @@ TEST_F(ImageFileReader, BlackAndWhiteFilesKeepTheirPixelsInEveryBitSense) {
 }
 
 TEST_F(ImageFileReader, TransparentPixelsLieOnWhitePaper) {
-  const TPage page = ReadSingle(Save(Filled(QImage::Format_ARGB32, qRgba(0, 0, 0, 0)), "clear.png"),
-                                   TColourMode::BlackWhite);
+  const TPage page =
+      ReadSingle(Save(Filled(QImage::Format_ARGB32, qRgba(0, 0, 0, 0)), "clear.png"), TColourMode::BlackWhite);
   EXPECT_TRUE(page.Bitmap.IsWhite(0, 0));
 }
 

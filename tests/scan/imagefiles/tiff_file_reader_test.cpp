@@ -46,7 +46,9 @@ const PageForm kForms[] = {
 };
 
 // A pattern with edges, black, white and every level in between.
-std::uint8_t Level(int x, int y, int channel) { return static_cast<std::uint8_t>((x * 37 + y * 71 + channel * 97) % 256); }
+std::uint8_t Level(int x, int y, int channel) {
+  return static_cast<std::uint8_t>((x * 37 + y * 71 + channel * 97) % 256);
+}
 
 std::vector<std::uint8_t> Samples(const PageForm& form, int y) {
   std::vector<std::uint8_t> row;
@@ -173,9 +175,16 @@ TEST_F(TiffFileReader, EveryPageInOrderInEachModeAsLibtiffDecodesIt) {
       SCOPED_TRACE(std::string(form.name) + " in mode " + std::to_string(static_cast<int>(mode)));
       ASSERT_EQ(page.Bitmap.Width(), kWidth);
       ASSERT_EQ(page.Bitmap.Height(), kHeight);
-      EXPECT_EQ(page.Bitmap.PixelFormat(), mode == TColourMode::BlackWhite ? pf1Bit : pf24RGB);
+      // Grey is held as one sample; so is a colour page of grey pixels only, unless colour was asked for.
+      const bool heldGrey = page.Bitmap.PixelFormat() == pf8Grey;
+      if (mode == TColourMode::Colour && !asked)
+        EXPECT_NE(page.Bitmap.PixelFormat(), pf1Bit);
+      else
+        EXPECT_EQ(page.Bitmap.PixelFormat(), mode == TColourMode::BlackWhite ? pf1Bit
+                                             : mode == TColourMode::Grey     ? pf8Grey
+                                                                             : pf24RGB);
       EXPECT_EQ(page.Params.BitsPerSample, mode == TColourMode::BlackWhite ? 1 : 8);
-      EXPECT_EQ(page.Params.SamplesPerPixel, mode == TColourMode::Colour ? 3 : 1);
+      EXPECT_EQ(page.Params.SamplesPerPixel, mode == TColourMode::Colour && !heldGrey ? 3 : 1);
       const bool centimetres = i + 1 == std::size(kForms);
       EXPECT_EQ(page.Params.DpiX, centimetres ? 300 : 100 + 10 * static_cast<int>(i));
       EXPECT_EQ(page.Params.DpiY, centimetres ? 150 : 100 + 10 * static_cast<int>(i));
@@ -188,6 +197,9 @@ TEST_F(TiffFileReader, EveryPageInOrderInEachModeAsLibtiffDecodesIt) {
           const unsigned r = a ? TIFFGetR(p) : 255, g = a ? TIFFGetG(p) : 255, b = a ? TIFFGetB(p) : 255;
           if (mode == TColourMode::BlackWhite) {
             wrong += page.Bitmap.IsWhite(x, y) != IsWhiteLuminance(r, g, b);
+          } else if (heldGrey) {
+            // A colour page held as grey only when its pixels are: then its luminance is its sample.
+            wrong += page.Bitmap.Row(y)[x] != Luminance(r, g, b) || (mode == TColourMode::Colour && (r != g || g != b));
           } else {
             const std::uint8_t* bgr = page.Bitmap.Row(y) + 3 * x;
             const unsigned grey = Luminance(r, g, b);

@@ -163,7 +163,7 @@ void DrawInvoice(TPageDrawer& d, int variant) {
 
 TDrawnPage DrawBusinessPage(TBusinessPage kind, TPagePixelFormat format, int variant, int lines) {
   EnsureGuiApplication();
-  const bool grey = format == pf24RGB;
+  const bool grey = format != pf1Bit;
   QImage image(kWidth, kHeight, QImage::Format_Grayscale8);
   image.fill(grey ? QColor(236, 236, 236) : Qt::white);
   TDrawnPage page;
@@ -179,7 +179,8 @@ TDrawnPage DrawBusinessPage(TBusinessPage kind, TPagePixelFormat format, int var
     const uchar* in = image.constScanLine(y);
     std::uint8_t* out = page.Bitmap.Row(y);
     if (grey) {
-      for (int x = 0; x < kWidth; ++x) std::memset(out + 3 * x, in[x], 3);
+      const int bytes = BytesPerPixel(format);
+      for (int x = 0; x < kWidth; ++x) std::memset(out + bytes * x, in[x], static_cast<std::size_t>(bytes));
     } else {
       for (int x = 0; x < kWidth; ++x) page.Bitmap.SetWhite(x, y, in[x] >= 128);
     }

@@ -26,8 +26,8 @@ enum class TBusinessPage { Letter, Invoice };
 
 // German business pages, A4 at 300 dpi: a letter (address, subject, body,
 // closing) or an invoice (header, a ruled table of items, totals), with
-// umlauts, ß and €. pf1Bit pages are black on white; pf24RGB pages are
-// grey (three equal samples): dark grey print on slightly tinted paper.
+// umlauts, ß and €. pf1Bit pages are black on white; pf8Grey and pf24RGB
+// pages (three equal samples) are dark grey print on slightly tinted paper.
 // `variant` changes names, numbers and amounts, so pages of a stack differ.
 // `lines` > 0 keeps only the first lines (for quick tests).
 TDrawnPage DrawBusinessPage(TBusinessPage kind, TPagePixelFormat format, int variant = 0, int lines = 0);

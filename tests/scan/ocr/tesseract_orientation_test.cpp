@@ -14,7 +14,7 @@ namespace {
 
 TEST(TesseractOrientation, TurnedPagesAreFoundAndTurnedUpright) {
   TTesseractOrientation detector;
-  for (const TPagePixelFormat format : {pf1Bit, pf24RGB}) {
+  for (const TPagePixelFormat format : {pf1Bit, pf8Grey}) {
     const TPageBitmap upright = test::DrawBusinessPage(test::TBusinessPage::Letter, format, 2).Bitmap;
     for (int fed = 0; fed < 4; ++fed) {
       const TPageBitmap turned = TurnedPage(upright.View(), fed);

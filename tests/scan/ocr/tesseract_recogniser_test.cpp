@@ -74,7 +74,7 @@ TEST_P(TesseractPages, FindsTheDrawnWordsWithUmlautsInReadingOrderOnTheirBoxes) 
 
 INSTANTIATE_TEST_SUITE_P(Pages, TesseractPages,
                          ::testing::Values(TPageCase{"LetterBlackAndWhite", test::TBusinessPage::Letter, pf1Bit},
-                                           TPageCase{"InvoiceGrey", test::TBusinessPage::Invoice, pf24RGB}),
+                                           TPageCase{"InvoiceGrey", test::TBusinessPage::Invoice, pf8Grey}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TesseractLanguages, AreCheckedBeforeUseWithAClearReason) {

@@ -46,7 +46,7 @@ TEST_P(FedSheets, ComeOutUprightAndStraight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayUp, FedSheets,
-                         ::testing::Combine(::testing::Values(pf1Bit, pf24RGB), ::testing::Values(0, 1, 2, 3)),
+                         ::testing::Combine(::testing::Values(pf1Bit, pf8Grey), ::testing::Values(0, 1, 2, 3)),
                          [](const auto& param) {
                            return (std::get<0>(param.param) == pf1Bit ? std::string("BlackWhite")
                                                                       : std::string("Grey")) +

@@ -18,7 +18,8 @@ TPage PatternPage(int width, int height, TPagePixelFormat format, int bits, int 
   page.Bitmap = TPageBitmap(width, height, format);
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = page.Bitmap.Row(y);
-    for (std::size_t x = 0; x < page.Bitmap.RowStride(); ++x) row[x] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x >> 3));
+    for (std::size_t x = 0; x < page.Bitmap.RowStride(); ++x)
+      row[x] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x >> 3));
   }
   page.Params.BitsPerSample = bits;
   page.Params.SamplesPerPixel = samples;
@@ -47,6 +48,7 @@ TEST(PageFile, EveryPageFormComesBackAsItWent) {
   } cases[] = {
       {"black and white, odd width", PatternPage(1001, 37, pf1Bit, 1, 1)},
       {"grey, three equal samples", PatternPage(333, 41, pf24RGB, 8, 1)},
+      {"grey, one sample, odd width", PatternPage(333, 41, pf8Grey, 8, 1)},
       {"colour, larger than one chunk", PatternPage(1700, 300, pf24RGB, 8, 3)},
       {"no pixels", PatternPage(0, 0, pf24RGB, 8, 3)},
   };

@@ -17,13 +17,14 @@ constexpr char kCreator[] = "Kestrow's Quorvane 3";
 
 int PixelsToPoints(int pixels) { return static_cast<int>(std::lround(pixels * 72.0 / kDpi)); }
 
-// A grey scan: a 24-bit page whose three samples are equal.
+// A grey scan: one sample per pixel.
 TPageBitmap GreyLetterPage(int width, int height) {
-  TPageBitmap page = DrawLetterPage(width, height, pf24RGB);
+  const TPageBitmap colour = DrawLetterPage(width, height, pf24RGB);
+  TPageBitmap page(width, height, pf8Grey);
   for (int y = 0; y < height; ++y) {
-    std::uint8_t* p = page.Row(y);
-    for (int x = 0; x < width; ++x, p += 3)
-      p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
+    const std::uint8_t* p = colour.Row(y);
+    std::uint8_t* out = page.Row(y);
+    for (int x = 0; x < width; ++x, p += 3) out[x] = static_cast<std::uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
   }
   return page;
 }
@@ -134,6 +135,12 @@ std::vector<TGoldenDocument> GoldenDocuments() {
                                      "e & (Ma\xDF).pdf"),
                                true));
   return documents;
+}
+
+TGoldenDocument GreyHeldAs24Bit(TGoldenDocument document) {
+  for (TPage& page : document.pages)
+    if (page.Bitmap.PixelFormat() == pf8Grey) page.Bitmap = page.Bitmap.ToRGB24();
+  return document;
 }
 
 std::string MaskVaryingPdfFields(std::string pdf) {

@@ -24,6 +24,10 @@ struct TGoldenDocument {
 // pixels on every run.
 std::vector<TGoldenDocument> GoldenDocuments();
 
+// The same document with its grey pages held as 24-bit pages of equal
+// samples, as grey scans once were: the writers must give the same bytes.
+TGoldenDocument GreyHeldAs24Bit(TGoldenDocument document);
+
 // The PDF's creation date and identifier change with every save; they are
 // replaced by fixed digits of the same length, so every offset stays.
 std::string MaskVaryingPdfFields(std::string pdf);

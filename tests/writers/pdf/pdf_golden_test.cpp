@@ -8,15 +8,21 @@
 namespace quorvane {
 namespace {
 
+std::string WritePdf(test::TGoldenDocument& document) {
+  TMultiPageIO io = document.IO();
+  std::vector<std::uint8_t> bytes;
+  VectorSink sink(bytes);
+  SaveToStreamPDF(sink, io, false);
+  return test::MaskVaryingPdfFields({bytes.begin(), bytes.end()});
+}
+
+// Grey pages held with one sample or with three equal ones give the same file.
 TEST(PdfGoldenTest, DefaultOutputKeepsItsBytes) {
   for (test::TGoldenDocument& document : test::GoldenDocuments()) {
     SCOPED_TRACE(document.name);
-    TMultiPageIO io = document.IO();
-    std::vector<std::uint8_t> bytes;
-    VectorSink sink(bytes);
-    SaveToStreamPDF(sink, io, false);
-    const std::string pdf = test::MaskVaryingPdfFields({bytes.begin(), bytes.end()});
-    EXPECT_EQ(test::CompareWithGolden(document.name + ".pdf", pdf), "");
+    EXPECT_EQ(test::CompareWithGolden(document.name + ".pdf", WritePdf(document)), "");
+    test::TGoldenDocument held24 = test::GreyHeldAs24Bit(document);
+    EXPECT_EQ(test::CompareWithGolden(document.name + ".pdf", WritePdf(held24)), "") << "grey held as 24 bits";
   }
 }
 

@@ -86,14 +86,14 @@ long CountBilevelDifferences(const TPageBitmap& page, const Netpbm& image, int s
 }
 
 double MeanColourDifference(const TPageBitmap& page, const Netpbm& image, int scale) {
+  if (page.PixelFormat() != pf24RGB) return MeanColourDifference(page.ToRGB24(), image, scale);
   if (image.kind != '6' || image.width != scale * page.Width() || image.height != scale * page.Height()) return 1e9;
   double sum = 0;
   for (int y = 0; y < page.Height(); ++y) {
     const std::uint8_t* bgr = page.Row(y);
     const std::uint8_t* rgb = image.data.data() + image.RowBytes() * static_cast<std::size_t>(scale * y + scale / 2);
     for (int x = 0; x < page.Width(); ++x)
-      for (int c = 0; c < 3; ++c)
-        sum += std::abs(int(bgr[3 * x + 2 - c]) - int(rgb[3 * (scale * x + scale / 2) + c]));
+      for (int c = 0; c < 3; ++c) sum += std::abs(int(bgr[3 * x + 2 - c]) - int(rgb[3 * (scale * x + scale / 2) + c]));
   }
   return sum / (3.0 * page.Width() * page.Height());
 }

@@ -21,6 +21,9 @@ TEST(TiffGoldenTest, DefaultOutputKeepsItsBytes) {
     if (!document.words.empty()) continue;  // a TIFF carries no words
     SCOPED_TRACE(document.name);
     EXPECT_EQ(test::CompareWithGolden(document.name + ".tif", WriteTiff(document)), "");
+    // Grey pages held with one sample or with three equal ones give the same file.
+    test::TGoldenDocument held24 = test::GreyHeldAs24Bit(document);
+    EXPECT_EQ(test::CompareWithGolden(document.name + ".tif", WriteTiff(held24)), "") << "grey held as 24 bits";
   }
 }
 
