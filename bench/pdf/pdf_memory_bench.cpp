@@ -1,5 +1,5 @@
-// Peak memory of a long colour document, PDF beside TIFF: 100, 300 and 1000
-// A4 pages at 300 dpi, written the way document saving writes them (JPEG
+// Peak memory of a long colour or grey document, PDF beside TIFF: 100, 300
+// and 1000 A4 pages at 300 dpi, written the way document saving writes them (JPEG
 // quality 80 in PDF, LZW in TIFF). Each document is written by a child
 // process of its own, whose peak resident size the kernel reports; every
 // page shows the same image, so the pages take the memory of one page and
@@ -24,15 +24,29 @@ namespace {
 constexpr int kWidth = 2480;
 constexpr int kHeight = 3508;
 
+// The letter page as a grey scan holds it: one sample a pixel.
+TPageBitmap GreyLetterPage() {
+  const TPageBitmap colour = test::DrawLetterPage(kWidth, kHeight, pf24RGB);
+  TPageBitmap grey(kWidth, kHeight, pf8Grey);
+  for (int y = 0; y < kHeight; ++y) {
+    const std::uint8_t* in = colour.Row(y);
+    for (int x = 0; x < kWidth; ++x, in += 3)
+      grey.Row(y)[x] = static_cast<std::uint8_t>((in[0] + 2 * in[1] + in[2]) / 4);
+  }
+  return grey;
+}
+
 // Writes the document in a child; returns its peak resident size in MiB (< 0 on failure).
-double PeakMiB(bool pdf, int pageCount) {
+double PeakMiB(bool pdf, int pageCount, TPagePixelFormat format) {
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("qv-bench-memory-" + std::to_string(::getpid()) + (pdf ? ".pdf" : ".tif")))
                                .string();
   const pid_t child = ::fork();
   if (child == 0) {
-    TPage page{test::DrawLetterPage(kWidth, kHeight, pf24RGB), {}};
+    TPage page{format == pf8Grey ? GreyLetterPage() : test::DrawLetterPage(kWidth, kHeight, pf24RGB), {}};
     TIOParams& params = page.Params;
+    params.BitsPerSample = 8;
+    params.SamplesPerPixel = format == pf8Grey ? 1 : 3;
     params.TIFF_Compression = ioTIFF_LZW;
     params.PDF_Compression = ioPDF_JPEG;
     params.JPEG_OptimalHuffman = true;
@@ -59,12 +73,12 @@ double PeakMiB(bool pdf, int pageCount) {
   return static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
-void BM_ColourDocumentPeak(benchmark::State& state) {
+void DocumentPeak(benchmark::State& state, TPagePixelFormat format) {
   const int pages = static_cast<int>(state.range(0));
   double pdf = 0, tiff = 0;
   for (auto _ : state) {
-    pdf = PeakMiB(true, pages);
-    tiff = PeakMiB(false, pages);
+    pdf = PeakMiB(true, pages, format);
+    tiff = PeakMiB(false, pages, format);
   }
   state.counters["pages"] = pages;
   state.counters["pdf_peak_MiB"] = pdf;
@@ -72,7 +86,11 @@ void BM_ColourDocumentPeak(benchmark::State& state) {
   state.counters["pdf_to_tiff"] = pdf / tiff;
 }
 
+void BM_ColourDocumentPeak(benchmark::State& state) { DocumentPeak(state, pf24RGB); }
+void BM_GreyDocumentPeak(benchmark::State& state) { DocumentPeak(state, pf8Grey); }
+
 BENCHMARK(BM_ColourDocumentPeak)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GreyDocumentPeak)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace quorvane
