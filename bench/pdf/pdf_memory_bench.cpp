@@ -24,18 +24,6 @@ namespace {
 constexpr int kWidth = 2480;
 constexpr int kHeight = 3508;
 
-// The letter page as a grey scan holds it: one sample a pixel.
-TPageBitmap GreyLetterPage() {
-  const TPageBitmap colour = test::DrawLetterPage(kWidth, kHeight, pf24RGB);
-  TPageBitmap grey(kWidth, kHeight, pf8Grey);
-  for (int y = 0; y < kHeight; ++y) {
-    const std::uint8_t* in = colour.Row(y);
-    for (int x = 0; x < kWidth; ++x, in += 3)
-      grey.Row(y)[x] = static_cast<std::uint8_t>((in[0] + 2 * in[1] + in[2]) / 4);
-  }
-  return grey;
-}
-
 // Writes the document in a child; returns its peak resident size in MiB (< 0 on failure).
 double PeakMiB(bool pdf, int pageCount, TPagePixelFormat format) {
   const std::string path = (std::filesystem::temp_directory_path() /
@@ -43,7 +31,7 @@ double PeakMiB(bool pdf, int pageCount, TPagePixelFormat format) {
                                .string();
   const pid_t child = ::fork();
   if (child == 0) {
-    TPage page{format == pf8Grey ? GreyLetterPage() : test::DrawLetterPage(kWidth, kHeight, pf24RGB), {}};
+    TPage page{test::DrawLetterPage(kWidth, kHeight, format), {}};
     TIOParams& params = page.Params;
     params.BitsPerSample = 8;
     params.SamplesPerPixel = format == pf8Grey ? 1 : 3;

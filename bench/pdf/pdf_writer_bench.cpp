@@ -33,17 +33,7 @@ constexpr int kPagesPerDocument = 10;
 enum Mode { kBlackAndWhite, kGrey, kColour };
 
 TPageBitmap FixturePage(Mode mode) {
-  if (mode == kBlackAndWhite) return test::DrawLetterPage(kWidth, kHeight, pf1Bit);
-  TPageBitmap page = test::DrawLetterPage(kWidth, kHeight, pf24RGB);
-  if (mode == kGrey) {
-    // Grey scans arrive as 24-bit pages with three equal samples.
-    for (int y = 0; y < kHeight; ++y) {
-      std::uint8_t* p = page.Row(y);
-      for (int x = 0; x < kWidth; ++x, p += 3)
-        p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
-    }
-  }
-  return page;
+  return test::DrawLetterPage(kWidth, kHeight, mode == kBlackAndWhite ? pf1Bit : mode == kGrey ? pf8Grey : pf24RGB);
 }
 
 // A field of /proc/self/status in MiB ("VmRSS", "VmHWM").

@@ -141,12 +141,7 @@ void TPageRows::FromArgb32(int y, const std::uint32_t* argb, bool alpha) {
 
 bool TPageRows::HoldColourlessAsGrey() {
   const TPageBitmap& colour = page_.Bitmap;
-  if (colour.PixelFormat() != pf24RGB || colour.HasAlpha()) return false;
-  for (int y = 0; y < colour.Height(); ++y) {
-    const std::uint8_t* p = colour.Row(y);
-    for (int x = 0; x < colour.Width(); ++x, p += 3)
-      if (p[0] != p[1] || p[1] != p[2]) return false;
-  }
+  if (colour.PixelFormat() != pf24RGB || colour.HasAlpha() || !HasOnlyGreyPixels(colour.View())) return false;
   TPageBitmap grey(colour.Width(), colour.Height(), pf8Grey);
   for (int y = 0; y < colour.Height(); ++y) {
     const std::uint8_t* in = colour.Row(y);

@@ -54,7 +54,7 @@ class TScanJobUi {
   // Runs `work`, a long step (reading or writing every page), and returns once
   // it is done; an error it raises is passed on. A window keeps answering
   // meanwhile: `work` runs on a thread of its own and calls nothing of the UI
-  // but ShowStatus, ShowProgress and ProcessMessages, and no one else changes
+  // but ShowStatus, ShowPageNote, ShowProgress and ProcessMessages, and no one else changes
   // the pages. When `cancel` is set, the window offers "Abbrechen", which calls
   // it on the window's thread. Without a window the work simply runs.
   virtual void RunAside(const std::function<void()>& work, const std::function<void()>& /*cancel*/ = {}) { work(); }

@@ -23,6 +23,16 @@ void SpreadGreyRow(const std::uint8_t* grey, int width, std::uint8_t* out) {
   for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = grey[x];
 }
 
+bool HasOnlyGreyPixels(const TPageView& page) {
+  if (page.format != pf24RGB) return page.format == pf8Grey;
+  for (int y = 0; y < page.height; ++y) {
+    const std::uint8_t* p = page.Row(y);
+    for (int x = 0; x < page.width; ++x, p += 3)
+      if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  return true;
+}
+
 void PageRowToRgb(const TPageView& page, int y, std::uint8_t* rgb) {
   switch (page.format) {
     case pf1Bit: SpreadBitRow(page.Row(y), page.width, 3, rgb); break;

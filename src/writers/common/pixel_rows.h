@@ -18,6 +18,10 @@ void SpreadBitRow(const std::uint8_t* bits, int width, int samples, std::uint8_t
 // A grey row to three equal samples per pixel.
 void SpreadGreyRow(const std::uint8_t* grey, int width, std::uint8_t* out);
 
+// Whether every pixel is grey: a grey page, or a 24-bit page whose three
+// samples are equal in every pixel (a grey scan held as 24 bits).
+bool HasOnlyGreyPixels(const TPageView& page);
+
 // Row `y` of a page of any stored format as red, green, blue: `3 * width` bytes.
 void PageRowToRgb(const TPageView& page, int y, std::uint8_t* rgb);
 

@@ -61,17 +61,6 @@ void CodeLzw(const TPageBitmap& bitmap, std::size_t rowBytes, RowSource row, TPD
   image.dict.Add("Filter", MakeName("LZWDecode"));
 }
 
-// A grey page, or every sample of every pixel equal: a grey scan held as 24 bits.
-bool IsGrey(const TPageBitmap& bitmap) {
-  if (bitmap.PixelFormat() == pf8Grey) return true;
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    const std::uint8_t* p = bitmap.Row(y);
-    for (int x = 0; x < bitmap.Width(); ++x, p += 3)
-      if (p[0] != p[1] || p[1] != p[2]) return false;
-  }
-  return true;
-}
-
 void CodeJbig2(const TPageBitmap& bitmap, const TIOParams& params, TPDFStreamObject& image) {
   VectorSink sink(image.databuf);
   codecs::Jbig2GenericEncoder coder(bitmap.Width(), bitmap.Height(), params.DpiX, params.DpiY);
@@ -123,7 +112,7 @@ std::unique_ptr<TPDFStreamObject> CodeColourImage(const TPageBitmap& bitmap, con
     return CodeColourImage(bitmap, jpeg, progress, documentCache, rules);
   }
   if (rules == TImageRules::PdfA && params.PDF_Compression == ioPDF_JPEG && params.JPEG_ColorSpace != ioJPEG_GRAYLEV &&
-      bitmap.PixelFormat() != pf1Bit && IsGrey(bitmap)) {
+      HasOnlyGreyPixels(bitmap.View())) {
     TIOParams grey = params;
     grey.JPEG_ColorSpace = ioJPEG_GRAYLEV;
     return CodeColourImage(bitmap, grey, progress, documentCache, rules);

@@ -1,17 +1,10 @@
 #include "tiff_pixel_mapper.h"
 
+#include "writers/common/pixel_rows.h"
+
 namespace quorvane {
 
-TTIFFPixelMapper::TTIFFPixelMapper(const TPageView& image) {
-  for (int y = 0; y < image.height && grey_; ++y) {
-    const std::uint8_t* p = image.Row(y);
-    for (int x = 0; x < image.width; ++x, p += 3) {
-      if (p[0] != p[1] || p[1] != p[2]) {
-        grey_ = false;
-        break;
-      }
-    }
-  }
+TTIFFPixelMapper::TTIFFPixelMapper(const TPageView& image) : grey_(HasOnlyGreyPixels(image)) {
   if (grey_) return;
   if (!CollectColours(image)) UseUniformPalette();
 }
@@ -37,7 +30,8 @@ void TTIFFPixelMapper::UseUniformPalette() {
   index_.clear();
   palette_.clear();
   for (int i = 0; i < 256; ++i) {
-    palette_.push_back({static_cast<std::uint8_t>((i >> 5) * 255 / 7), static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7),
+    palette_.push_back({static_cast<std::uint8_t>((i >> 5) * 255 / 7),
+                        static_cast<std::uint8_t>(((i >> 2) & 7) * 255 / 7),
                         static_cast<std::uint8_t>((i & 3) * 255 / 3)});
   }
 }

@@ -17,25 +17,13 @@ constexpr char kCreator[] = "Kestrow's Quorvane 3";
 
 int PixelsToPoints(int pixels) { return static_cast<int>(std::lround(pixels * 72.0 / kDpi)); }
 
-// A grey scan: one sample per pixel.
-TPageBitmap GreyLetterPage(int width, int height) {
-  const TPageBitmap colour = DrawLetterPage(width, height, pf24RGB);
-  TPageBitmap page(width, height, pf8Grey);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* p = colour.Row(y);
-    std::uint8_t* out = page.Row(y);
-    for (int x = 0; x < width; ++x, p += 3) out[x] = static_cast<std::uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
-  }
-  return page;
-}
-
 enum class Kind { BlackWhite, Grey, Colour };
 
 // The parameters document saving sets for a page of the given kind.
 TPage MakePage(Kind kind, int width, int height, const std::string& title) {
   TPage page;
   page.Bitmap = kind == Kind::BlackWhite ? DrawLetterPage(width, height, pf1Bit)
-                : kind == Kind::Grey     ? GreyLetterPage(width, height)
+                : kind == Kind::Grey     ? DrawLetterPage(width, height, pf8Grey)
                                          : DrawLetterPage(width, height, pf24RGB);
   TIOParams& p = page.Params;
   p.DpiX = p.DpiY = kDpi;

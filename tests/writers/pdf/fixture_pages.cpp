@@ -59,6 +59,16 @@ void TextLine(TPageBitmap& page, int x0, int y0, int width, int letterHeight, un
 }  // namespace
 
 TPageBitmap DrawLetterPage(int width, int height, TPagePixelFormat format) {
+  if (format == pf8Grey) {
+    const TPageBitmap colour = DrawLetterPage(width, height, pf24RGB);
+    TPageBitmap grey(width, height, pf8Grey);
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* p = colour.Row(y);
+      std::uint8_t* out = grey.Row(y);
+      for (int x = 0; x < width; ++x, p += 3) out[x] = static_cast<std::uint8_t>((p[0] + 2 * p[1] + p[2]) / 4);
+    }
+    return grey;
+  }
   TPageBitmap page(width, height, format);
   const int unit = std::max(1, width / 100);  // about a millimetre on an A4 page
   if (format == pf24RGB) Fill(page, 0, 0, width, height, kPaper);
